@@ -1,0 +1,7 @@
+#include "app/App.h"
+
+namespace Velloran {
+
+int RunApp(int, char**) { return 0; }
+
+}  // namespace Velloran

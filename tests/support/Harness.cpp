@@ -1,0 +1,18 @@
+#include "tests/support/Harness.h"
+
+#include <cmath>
+
+#include "engine/core/World.h"
+
+namespace testing_support {
+
+Harness::Harness() { engine::World::Reset(); }
+Harness::~Harness() { engine::World::Reset(); }
+
+void Harness::Frames(int count) {
+    for (int i = 0; i < count; ++i) engine::World::Get().Step(FRAME);
+}
+
+void Harness::Seconds(double seconds) { Frames(static_cast<int>(std::ceil(seconds / FRAME - 1e-6))); }
+
+}  // namespace testing_support
