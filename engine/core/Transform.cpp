@@ -11,11 +11,12 @@ namespace {
 
 constexpr float RAD_TO_DEG = 180.0f / 3.14159265358979323846f;
 
-// Splits a matrix into position, rotation and scale, keeping the sign of x scale the caller had,
-// so a mirrored object stays "negative x scale" rather than "rotated by 180 with negative y".
-void Decompose(const Affine2D& m, bool negativeX, Vec3& pos, float& rot, Vec3& scale) {
+// Splits a matrix into position, rotation and scale. A mirror is always put on x (keeping the sign
+// of y scale the object had), so a mirrored object reads as "negative x scale", never as "rotated by
+// 180 with a negative y".
+void Decompose(const Affine2D& m, bool negativeY, Vec3& pos, float& rot, Vec3& scale) {
     float sx = std::sqrt(m.a * m.a + m.b * m.b);
-    if (negativeX) sx = -sx;
+    if ((m.Determinant() < 0) != negativeY) sx = -sx;
     rot = sx == 0 ? 0 : std::atan2(m.b / sx, m.a / sx) * RAD_TO_DEG;
     float sy = sx == 0 ? 0 : m.Determinant() / sx;
     pos.x = m.tx;
@@ -119,7 +120,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Affine2D local = parent ? parent->LocalToWorld().Inverse() * world : world;
         Vec3 pos, scale = _localScale;
         float rot;
-        Decompose(local, _localScale.x < 0, pos, rot, scale);
+        Decompose(local, _localScale.y < 0, pos, rot, scale);
         pos.z = worldPos.z - (parent ? parent->Position().z : 0);
         _localPosition = pos;
         _localRotation = rot;

@@ -1,0 +1,68 @@
+#include "engine/automation/Commands.h"
+
+#include <map>
+
+namespace engine::automation {
+namespace {
+
+std::map<std::string, Handler, std::less<>>& Handlers() {
+    static std::map<std::string, Handler, std::less<>> handlers;
+    return handlers;
+}
+bool g_recording = false;
+Json& Events() {
+    static Json events = Json::array();
+    return events;
+}
+
+}  // namespace
+
+void Register(const std::string& name, Handler handler) { Handlers()[name] = std::move(handler); }
+
+const Handler* Find(std::string_view name) {
+    auto it = Handlers().find(name);
+    return it == Handlers().end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> Names() {
+    std::vector<std::string> out;
+    for (auto& [name, _] : Handlers()) out.push_back(name);
+    return out;
+}
+
+void SetRecording(bool on) {
+    g_recording = on;
+    if (!on) Events() = Json::array();
+}
+bool Recording() { return g_recording; }
+
+void Record(std::string_view kind, Json data) {
+    if (!g_recording) return;
+    Json e = Json::object();
+    e["kind"] = kind;
+    if (!data.is_object()) data = Json{{"value", std::move(data)}};
+    for (auto& [k, v] : data.items()) e[k] = v;
+    Events().push_back(std::move(e));
+}
+
+Json TakeEvents() {
+    Json out = std::move(Events());
+    Events() = Json::array();
+    return out;
+}
+
+double NumberArg(const Json& command, const char* name) {
+    auto it = command.find(name);
+    if (it == command.end()) throw CommandError(std::string("missing member \"") + name + "\"");
+    if (!it->is_number()) throw CommandError(std::string("member \"") + name + "\" must be a number");
+    return it->get<double>();
+}
+
+std::string StringArg(const Json& command, const char* name) {
+    auto it = command.find(name);
+    if (it == command.end()) throw CommandError(std::string("missing member \"") + name + "\"");
+    if (!it->is_string()) throw CommandError(std::string("member \"") + name + "\" must be a string");
+    return it->get<std::string>();
+}
+
+}  // namespace engine::automation
