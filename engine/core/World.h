@@ -56,6 +56,8 @@ public:
     void RegisterScene(int index, std::string name, SceneBuilder build);
     // Switches at the end of the current frame.
     void LoadScene(int index);
+    // Switches now (start-up, before the first frame).
+    void LoadSceneImmediate(int index) { SwitchScene(index); }
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
     Scene& ActiveScene() { return *_active; }
     Scene& PersistentScene() { return *_persistent; }

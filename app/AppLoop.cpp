@@ -1,0 +1,168 @@
+#include "app/AppLoop.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "app/AutomationDriver.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/io/Preferences.h"
+#include "engine/io/Resources.h"
+#include "engine/platform/Backend.h"
+
+#ifndef VELLORAN_ASSET_DIR
+#define VELLORAN_ASSET_DIR "assets"
+#endif
+#ifndef VELLORAN_CONTENT_DIR
+#define VELLORAN_CONTENT_DIR "content"
+#endif
+
+namespace Velloran {
+
+namespace fs = std::filesystem;
+
+struct AppLoop::Impl {
+    std::unique_ptr<engine::Backend> backend;
+    long frames = 0;
+};
+
+AppLoop::AppLoop() : _impl(std::make_unique<Impl>()) {}
+AppLoop::~AppLoop() = default;
+
+namespace {
+
+// The platform's persistent data folder unless the command line names one.
+std::string ResolveDataDir(const std::string& given) {
+    if (!given.empty()) return given;
+    if (char* pref = SDL_GetPrefPath("Velloran", "Velloran")) {
+        std::string path = pref;
+        SDL_free(pref);
+        return path;
+    }
+    return (fs::current_path() / "velloran-data").string();
+}
+
+// Built content lives next to the build; an installed game would find it beside the executable.
+fs::path FindRoot(const char* envName, const char* builtIn) {
+    if (const char* env = std::getenv(envName); env && *env) return env;
+    return builtIn;
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+engine::BackendKind ToEngine(BackendKind k) {
+    switch (k) {
+        case BackendKind::Window: return engine::BackendKind::Window;
+        case BackendKind::Offscreen: return engine::BackendKind::Offscreen;
+        case BackendKind::Null: break;
+    }
+    return engine::BackendKind::Null;
+}
+
+}  // namespace
+
+int AppLoop::Init(const Options& options) {
+    _options = options;
+    _dataDir = ResolveDataDir(options.DataDir);
+    std::error_code ec;
+    fs::create_directories(_dataDir, ec);
+    if (ec || !fs::is_directory(_dataDir)) {
+        std::cerr << "velloran: cannot use data folder '" << _dataDir << "': " << (ec ? ec.message() : "not a folder")
+                  << "\n";
+        return 2;
+    }
+    if (auto s = engine::Preferences::Open(_dataDir); !s) engine::Log::Error("{}", s.Error());
+    engine::Resources::SetAssetRoot(FindRoot("VELLORAN_ASSETS", VELLORAN_ASSET_DIR));
+    engine::Resources::SetContentRoot(FindRoot("VELLORAN_CONTENT", VELLORAN_CONTENT_DIR));
+    engine::Random::Seed(options.Seed ? *options.Seed
+                                      : static_cast<std::uint32_t>(
+                                            std::chrono::steady_clock::now().time_since_epoch().count()));
+
+    BackendKind kind = options.Backend;
+    if (kind == BackendKind::Window && !options.BackendGiven && !HasDisplay()) {
+        kind = BackendKind::Offscreen;
+        // Without a display, play a short while and leave a picture of it.
+        if (!_options.Frames && !_options.Seconds && !_options.Automation) _options.Seconds = 10;
+        if (_options.Screenshot.empty() && !_options.Automation)
+            _options.Screenshot = (fs::path(_dataDir) / "last-frame.png").string();
+        std::cerr << "velloran: no display available, using the offscreen backend"
+                  << (_options.Screenshot.empty() ? "" : " (picture: " + _options.Screenshot + ")") << "\n";
+    }
+    engine::BackendOptions bo;
+    bo.Aspect = options.Aspect;
+    auto backend = engine::CreateBackend(ToEngine(kind), bo);
+    if (!backend && kind == BackendKind::Window && !options.BackendGiven) {
+        std::cerr << "velloran: " << backend.Error() << "; using the offscreen backend\n";
+        kind = BackendKind::Offscreen;
+        backend = engine::CreateBackend(ToEngine(kind), bo);
+    }
+    if (!backend) {
+        std::cerr << "velloran: " << backend.Error() << "\n";
+        return 2;
+    }
+    _impl->backend = std::move(backend).Value();
+    _options.Backend = kind;
+
+    RegisterBuiltinCommands({[this] { Frame(FIXED_FRAME); }, [this](const std::string& p) { return Screenshot(p); }});
+    return 0;
+}
+
+void AppLoop::Frame(double delta) {
+    auto& b = *_impl->backend;
+    b.PollEvents();
+    engine::World::Get().Step(delta);
+    b.Render();
+    b.Present();
+    ++_impl->frames;
+}
+
+int AppLoop::Run() {
+    auto& world = engine::World::Get();
+    bool realTime = _options.Backend == BackendKind::Window;
+    auto last = std::chrono::steady_clock::now();
+    while (!world.QuitRequested()) {
+        if (_options.Frames && _impl->frames >= *_options.Frames) break;
+        if (_options.Seconds && engine::Time::TimeSinceStart() >= *_options.Seconds - 1e-9) break;
+        double dt = FIXED_FRAME;
+        if (realTime) {
+            auto now = std::chrono::steady_clock::now();
+            // A long stall (a dragged window, a debugger) must not become one giant step.
+            dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
+            last = now;
+            if (dt <= 0) dt = FIXED_FRAME;
+        }
+        Frame(dt);
+    }
+    if (!_options.Screenshot.empty()) {
+        if (auto err = Screenshot(_options.Screenshot); !err.empty()) {
+            std::cerr << "velloran: " << err << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int AppLoop::RunAutomation(std::istream& in, std::ostream& out) { return AutomationDriver::Run(in, out); }
+
+std::string AppLoop::Screenshot(const std::string& path) {
+    if (auto s = _impl->backend->SaveScreenshot(path); !s) return s.Error();
+    return {};
+}
+
+void AppLoop::Shutdown() {
+    engine::World::Get().BroadcastQuit();
+    if (auto s = engine::Preferences::Save(); !s) engine::Log::Error("{}", s.Error());
+    _impl->backend.reset();
+}
+
+}  // namespace Velloran

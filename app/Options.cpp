@@ -1,0 +1,109 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <map>
+
+namespace Velloran {
+namespace {
+
+std::optional<float> ParsePositive(std::string_view s) {
+    float v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v) || v <= 0) return std::nullopt;
+    return v;
+}
+
+const CLI::Validator POSITIVE(
+    [](std::string& s) {
+        double v = 0;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc() || p != s.data() + s.size() || !(v > 0)) return "must be a positive number, not '" + s + "'";
+        return std::string();
+    },
+    "POSITIVE");
+const CLI::Validator NON_NEGATIVE(
+    [](std::string& s) {
+        double v = 0;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc() || p != s.data() + s.size() || !(v >= 0)) return "must be zero or more, not '" + s + "'";
+        return std::string();
+    },
+    "NON_NEGATIVE");
+
+}  // namespace
+
+std::optional<float> ParseAspect(const std::string& text) {
+    auto sep = text.find_first_of(":x");
+    if (sep == std::string::npos) return ParsePositive(text);
+    auto w = ParsePositive(std::string_view(text).substr(0, sep));
+    auto h = ParsePositive(std::string_view(text).substr(sep + 1));
+    if (!w || !h) return std::nullopt;
+    return *w / *h;
+}
+
+ParseResult ParseOptions(int argc, char** argv) {
+    Options o;
+    CLI::App app{"Velloran: tap a branch, move the cats, fill a branch with one colour."};
+    app.set_version_flag("--version", "velloran 0.1.0");
+
+    std::string backend;
+    std::map<std::string, BackendKind> backends{
+        {"window", BackendKind::Window}, {"offscreen", BackendKind::Offscreen}, {"null", BackendKind::Null}};
+    app.add_option("--backend", backend, "window (default), offscreen (software, no display) or null (headless)")
+        ->check(CLI::IsMember({"window", "offscreen", "null"}));
+    app.add_option("--data-dir", o.DataDir, "persistent data folder (saves, preferences)");
+    unsigned seed = 0;
+    auto* seedOpt = app.add_option("--seed", seed, "seed of the random source");
+    std::string aspect;
+    app.add_option("--aspect", aspect, "camera aspect: W:H (9:16), WxH or a ratio (0.5625)");
+    long frames = 0;
+    auto* framesOpt = app.add_option("--frames", frames, "run this many frames, then exit")->check(POSITIVE);
+    double seconds = 0;
+    auto* secondsOpt =
+        app.add_option("--seconds", seconds, "run this many seconds of game time, then exit")->check(POSITIVE);
+    app.add_flag("--automation", o.Automation, "read JSON commands on stdin, reply on stdout (docs/automation.md)");
+    app.add_option("--screenshot", o.Screenshot, "write a PNG of the last frame (offscreen backend)");
+    app.add_flag("--demo", o.Demo, "show the rendering showcase instead of the game");
+    app.add_option("--levels", o.LevelsFile, "play this level file instead of the shipped one");
+    app.add_option("--challenge-levels", o.ChallengeLevelsFile, "play this challenge level file");
+    double minLoading = 0;
+    auto* minLoadingOpt = app.add_option("--min-loading-time", minLoading, "minimum loading screen time in seconds")
+                              ->check(NON_NEGATIVE);
+    int autoplay = 0;
+    auto* autoplayOpt =
+        app.add_option("--autoplay", autoplay, "play N levels by the solver's taps, then exit")->check(POSITIVE);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e, std::cout, std::cerr);
+        return {std::nullopt, code == 0 ? 0 : 2};  // help and version exit 0, mistakes 2
+    }
+    if (!backend.empty()) {
+        o.Backend = backends.at(backend);
+        o.BackendGiven = true;
+    }
+    if (*seedOpt) o.Seed = seed;
+    if (!aspect.empty()) {
+        o.Aspect = ParseAspect(aspect);
+        if (!o.Aspect) {
+            std::cerr << "--aspect: '" << aspect << "' is not W:H, WxH or a positive ratio\n";
+            return {std::nullopt, 2};
+        }
+    }
+    if (*framesOpt) o.Frames = frames;
+    if (*secondsOpt) o.Seconds = seconds;
+    if (*minLoadingOpt) o.MinLoadingTime = minLoading;
+    if (*autoplayOpt) o.Autoplay = autoplay;
+    if (!o.Screenshot.empty() && o.BackendGiven && o.Backend == BackendKind::Null) {
+        std::cerr << "--screenshot needs the offscreen or window backend\n";
+        return {std::nullopt, 2};
+    }
+    return {o, 0};
+}
+
+}  // namespace Velloran

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Velloran {
+
+enum class BackendKind { Window, Offscreen, Null };
+
+// Everything the command line can set.
+struct Options {
+    BackendKind Backend = BackendKind::Window;
+    bool BackendGiven = false;       // false: window, falling back to offscreen without a display
+    std::string DataDir;             // empty: the platform's persistent data folder
+    std::optional<unsigned> Seed;
+    std::optional<float> Aspect;     // width / height; empty: follow the window (9:16 headless)
+    std::optional<long> Frames;      // run this many frames, then exit
+    std::optional<double> Seconds;   // run this much game time, then exit
+    bool Automation = false;
+    std::string Screenshot;          // PNG of the last frame (offscreen backend)
+    bool Demo = false;               // the rendering showcase instead of the game
+    std::string LevelsFile;
+    std::string ChallengeLevelsFile;
+    std::optional<double> MinLoadingTime;
+    std::optional<int> Autoplay;
+};
+
+struct ParseResult {
+    std::optional<Options> options;  // empty: exit with `exitCode` (help printed or error shown)
+    int exitCode = 0;
+};
+
+// Parses argv with clear messages on standard error for bad input.
+ParseResult ParseOptions(int argc, char** argv);
+
+// "9:16", "1080x1920" or "0.5625" -> width / height. Empty on anything else.
+std::optional<float> ParseAspect(const std::string& text);
+
+}  // namespace Velloran
