@@ -1,0 +1,51 @@
+# Nine cat colours, three skins each, as skeleton parts: cat/c<colour><variant>_{body,head,tail}.
+# Colour-blind players tell the colours apart by each colour's own mark (marks/<mark>.cmake).
+set(CAT_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(OUTLINE "#40302E")
+
+#            fur     shade   light   ear     accent  mark
+set(CAT_1 "#F5A03C #C8702A #FFE2B8 #F7B9A6 #2A9D8F stripes")
+set(CAT_2 "#6BB8EC #2F6FA8 #DDF0FC #F7B9C6 #E63946 dots")
+set(CAT_3 "#6CC38A #2F7D4C #DDF3E3 #F7B9C6 #F4A261 star")
+set(CAT_4 "#F7D44C #B8901C #FFF4C6 #F7B9A6 #7B5EA7 heart")
+set(CAT_5 "#E86A5A #A8372C #FFF1EC #F9C4BC #264653 bib")
+set(CAT_6 "#A98BD6 #6A4C9E #ECE3F8 #F7B9D6 #E9C46A diamond")
+set(CAT_7 "#5A5B6E #34354A #F4F4F6 #E7A5B4 #E63946 socks")
+set(CAT_8 "#F2E6D0 #A5784E #FFFFFF #F7B9A6 #2A9D8F patch")
+set(CAT_9 "#F5A3C7 #B85A86 #FDE6F0 #FBD0E0 #457B9D flower")
+
+include(${CAT_DIR}/accessories.cmake)
+
+foreach(colour RANGE 1 9)
+  string(REPLACE " " ";" row "${CAT_${colour}}")
+  list(GET row 0 FUR)
+  list(GET row 1 SHADE)
+  list(GET row 2 LIGHT)
+  list(GET row 3 EAR)
+  list(GET row 4 ACCENT)
+  list(GET row 5 mark)
+
+  set(PAW "@FUR@")
+  include(${CAT_DIR}/marks/${mark}.cmake)
+  # Two passes: marks embed shapes (a star, a flower) that carry placeholders of their own.
+  foreach(pass 1 2)
+    foreach(part PAW HEAD_MARK BODY_MARK TAIL_MARK)
+      string(CONFIGURE "${${part}}" ${part} @ONLY)
+    endforeach()
+  endforeach()
+  string(CONFIGURE "${ACCESSORY_SCARF}" scarf @ONLY)
+  string(CONFIGURE "${ACCESSORY_HAT}" hat @ONLY)
+
+  foreach(variant a b c)
+    set(BODY_ACCESSORY "")
+    set(HEAD_ACCESSORY "")
+    if(variant STREQUAL "b")
+      set(BODY_ACCESSORY "${scarf}")
+    elseif(variant STREQUAL "c")
+      set(HEAD_ACCESSORY "${hat}")
+    endif()
+    foreach(part body head tail)
+      velloran_art_template(${CAT_DIR}/${part}.svg.in cat/c${colour}${variant}_${part})
+    endforeach()
+  endforeach()
+endforeach()

@@ -1,0 +1,38 @@
+# Templated items: the two cages and keys (silver, golden) and one hammer per cat colour, which takes
+# the colour and mark of Cats.cmake (CAT_1 .. CAT_9 must be defined before this file is included).
+set(ITEM_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+foreach(kind silver golden)
+  if(kind STREQUAL "silver")
+    set(METAL "#C9D0DC")
+    set(DARK "#4A5162")
+    set(index 0)
+  else()
+    set(METAL "#F6CE4A")
+    set(DARK "#7A5A10")
+    set(index 1)
+  endif()
+  velloran_art_template(${ITEM_DIR}/cage.svg.in item/cage_${kind})
+  velloran_art_template(${ITEM_DIR}/key.svg.in item/key_${index})
+endforeach()
+
+# A small symbol per colour on the hammer's head, echoing the cat's mark.
+set(SYMBOL_stripes [=[<path d="M -8 -7 L -8 7 M 0 -7 L 0 7 M 8 -7 L 8 7" stroke="@SHADE@" stroke-width="3.5" stroke-linecap="round"/>]=])
+set(SYMBOL_dots [=[<g fill="@SHADE@"><circle cx="-8" cy="0" r="3.5"/><circle cx="0" cy="0" r="3.5"/><circle cx="8" cy="0" r="3.5"/></g>]=])
+set(SYMBOL_star [=[<path transform="scale(0.8)" d="M 0 -10 L 2.9 -4 L 9.5 -3.1 L 4.8 1.5 L 5.9 8.1 L 0 5 L -5.9 8.1 L -4.8 1.5 L -9.5 -3.1 L -2.9 -4 Z" fill="@SHADE@"/>]=])
+set(SYMBOL_heart [=[<path transform="translate(0 1) scale(0.9)" d="M 0 8 C -12 0 -10 -9 -4 -9 C -1.5 -9 0 -7 0 -5 C 0 -7 1.5 -9 4 -9 C 10 -9 12 0 0 8 Z" fill="@SHADE@"/>]=])
+set(SYMBOL_bib [=[<path d="M -8 -7 L 8 -7 L 0 8 Z" fill="@LIGHT@" stroke="@SHADE@" stroke-width="1.5"/>]=])
+set(SYMBOL_diamond [=[<path d="M 0 -9 L 7 0 L 0 9 L -7 0 Z" fill="@SHADE@"/>]=])
+set(SYMBOL_socks [=[<path d="M 3 -9 A 9 9 0 1 0 3 9 A 7 7 0 1 1 3 -9 Z" fill="#F6D365"/>]=])
+set(SYMBOL_patch [=[<path d="M -9 -6 C 0 -10 10 -4 8 4 C 4 10 -8 8 -9 -6 Z" fill="@SHADE@"/>]=])
+set(SYMBOL_flower [=[<g fill="@SHADE@"><circle cx="0" cy="-5" r="3.5"/><circle cx="4.8" cy="-1.5" r="3.5"/><circle cx="3" cy="4" r="3.5"/><circle cx="-3" cy="4" r="3.5"/><circle cx="-4.8" cy="-1.5" r="3.5"/></g><circle cx="0" cy="0" r="2.5" fill="#FFF3B0"/>]=])
+
+foreach(colour RANGE 1 9)
+  string(REPLACE " " ";" row "${CAT_${colour}}")
+  list(GET row 0 FUR)
+  list(GET row 1 SHADE)
+  list(GET row 2 LIGHT)
+  list(GET row 5 mark)
+  string(CONFIGURE "${SYMBOL_${mark}}" SYMBOL @ONLY)
+  velloran_art_template(${ITEM_DIR}/hammer.svg.in item/hammer_${colour})
+endforeach()
