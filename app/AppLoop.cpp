@@ -8,12 +8,14 @@
 #include <iostream>
 
 #include "app/AutomationDriver.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/Resources.h"
+#include "engine/io/Tasks.h"
 #include "engine/platform/Backend.h"
 
 #ifndef VELLORAN_ASSET_DIR
@@ -112,6 +114,7 @@ int AppLoop::Init(const Options& options) {
     }
     _impl->backend = std::move(backend).Value();
     _options.Backend = kind;
+    engine::Audio::Init(kind != BackendKind::Null);
 
     RegisterBuiltinCommands({[this] { Frame(FIXED_FRAME); }, [this](const std::string& p) { return Screenshot(p); }});
     return 0;
@@ -162,6 +165,11 @@ std::string AppLoop::Screenshot(const std::string& path) {
 void AppLoop::Shutdown() {
     engine::World::Get().BroadcastQuit();
     if (auto s = engine::Preferences::Save(); !s) engine::Log::Error("{}", s.Error());
+    // Let pending writes (saves) finish and deliver before the workers go.
+    engine::Tasks::WaitAll();
+    engine::Tasks::DeliverCompleted();
+    engine::Tasks::Shutdown();
+    engine::Audio::Shutdown();
     _impl->backend.reset();
 }
 

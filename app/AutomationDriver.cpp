@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/io/Preferences.h"
 
 namespace Velloran {
 
@@ -105,6 +106,7 @@ void RegisterBuiltinCommands(AutomationHooks hooks) {
         if (auto s = engine::Input::PressButton(name); !s) throw CommandError(s.Error());
         return Json{{"button", name}};
     });
+    a::Register("prefs", [](const Json&) { return Json{{"prefs", Json::parse(engine::Preferences::Dump())}}; });
     a::Register("events", [](const Json&) { return Json{{"events", a::TakeEvents()}}; });
     a::Register("screenshot", [shot = hooks.Screenshot](const Json& c) {
         std::string path = a::StringArg(c, "path");
