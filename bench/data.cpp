@@ -1,0 +1,94 @@
+// Loading the shipped level files, and what a save of the progress costs on the main thread (fill
+// the record, serialise it) and in total (plus the crash-safe write).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/Content.h"
+#include "data/LevelData.h"
+#include "data/PlayerData.h"
+#include "data/PlayerDataSO.h"
+#include "engine/io/AtomicFile.h"
+
+namespace {
+
+std::string Asset(const char* name) {
+    std::ifstream in(std::string(VELLORAN_SOURCE_DIR) + "/assets/data/" + name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::unique_ptr<Velloran::PlayerDataSO> Progress() {
+    auto p = std::make_unique<Velloran::PlayerDataSO>();
+    auto status = Velloran::LoadContent(*p, Asset("skins.json"), Asset("boosters.json"),
+                                        Asset("challenge_rewards.json"));
+    if (!status) throw std::runtime_error(status.Error());
+    p->InitData();
+    p->UnlockAllSkins();
+    p->ResetSaleSkins();
+    return p;
+}
+
+void BM_LoadBothLevelFiles(benchmark::State& state) {
+    std::string normal = Asset("levels.json"), challenge = Asset("challenge_levels.json");
+    for (auto _ : state) {
+        auto a = Velloran::ParseMapData(normal, "levels.json");
+        auto b = Velloran::ParseMapData(challenge, "challenge_levels.json");
+        if (!a || !b) state.SkipWithError("a shipped level file does not parse");
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+    }
+    state.SetBytesProcessed(static_cast<long long>(state.iterations()) *
+                            static_cast<long long>(normal.size() + challenge.size()));
+}
+BENCHMARK(BM_LoadBothLevelFiles)->Unit(benchmark::kMillisecond);
+
+void BM_SaveMainThread(benchmark::State& state) {
+    auto p = Progress();
+    Velloran::PlayerData record;
+    for (auto _ : state) {
+        record.LoadData(*p);
+        auto text = Velloran::ToJsonText(record);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_SaveMainThread)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveTotal(benchmark::State& state) {
+    auto p = Progress();
+    std::string pattern = (std::filesystem::temp_directory_path() / "velloran-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    std::filesystem::path file = std::filesystem::path(pattern) / "user.data";
+    Velloran::PlayerData record;
+    for (auto _ : state) {
+        record.LoadData(*p);
+        auto status = engine::WriteFileAtomic(file, Velloran::ToJsonText(record));
+        if (!status) state.SkipWithError(status.Error().c_str());
+    }
+    std::filesystem::remove_all(pattern);
+}
+BENCHMARK(BM_SaveTotal)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadSave(benchmark::State& state) {
+    auto p = Progress();
+    Velloran::PlayerData record;
+    record.LoadData(*p);
+    std::string text = Velloran::ToJsonText(record);
+    for (auto _ : state) {
+        Velloran::PlayerData read;
+        Velloran::FromJsonText(text, read);
+        read.UnloadData(*p);
+    }
+}
+BENCHMARK(BM_LoadSave)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/Singleton.h"
+#include "data/JsonDataService.h"
+#include "data/PlayerData.h"
+#include "data/PlayerDataSO.h"
+#include "engine/core/Event.h"
+#include "engine/io/Tasks.h"
+
+namespace Velloran {
+
+struct MapData;
+// Level list text into records, for DeserializeAsync; throws std::runtime_error naming the fault.
+void FromJsonText(std::string_view text, MapData& out);
+
+// Holder of one loaded level list. A new holder carries an empty list.
+class NewGameLevel {
+public:
+    NewGameLevel();
+    std::shared_ptr<const MapData> Data;
+};
+
+// An asynchronous load the caller can wait for: `co_await WaitUntil([op] { return op->Done; })`.
+struct LoadOperation {
+    bool Done = false;
+    bool Faulted = false;
+    std::string Error;
+};
+
+// Owns the game's data for the life of the app: both level lists, the player's progress and the
+// file store. Loads at start-up, saves on request (the newest save always lands last), runs the
+// daily-reset check every frame and saves whenever a skin is bought.
+class DataMgr : public Singleton<DataMgr> {
+public:
+    static constexpr const char* SAVE_PATH = "/user.data";
+    static constexpr const char* LEVELS_RESOURCE = "data/levels";
+    static constexpr const char* CHALLENGE_LEVELS_RESOURCE = "data/challenge_levels";
+
+    DataMgr();
+    ~DataMgr() override;
+
+    // The live manager; made from the "DataManager" template when there is none (a bare manager
+    // without catalogues when no template is registered).
+    static DataMgr* Instance();
+
+    std::shared_ptr<PlayerDataSO> playerData;  // never null
+
+    static inline engine::Event<> OnSaveDataStarted;
+    static inline engine::Event<> OnSaveDataFinished;
+
+    const MapData& GameLevels() const;
+    const MapData& ChallengeLevels() const;
+    PlayerDataSO& PlayerData() const { return *playerData; }
+
+    // Blocking load of the progress. Any failure gives a new player, who is saved at once; a file
+    // that exists but cannot be used is first kept aside (see KeptAsidePath).
+    void LoadPlayerData();
+    std::shared_ptr<const LoadOperation> LoadPlayerDataAsync();
+    // Level lists: the text is read by the engine, parsed on a worker and assigned here on the
+    // main thread. On failure the holder keeps its previous list.
+    std::shared_ptr<const LoadOperation> LoadDataAsync();
+    std::shared_ptr<const LoadOperation> LoadChallengeDataAsync();
+    std::shared_ptr<const LoadOperation> LoadLevelDataAsync();
+    std::shared_ptr<const LoadOperation> LoadChallengeLevelDataAsync();
+    // Parses JSON text into a new T on a worker (T read by FromJsonText).
+    template <class T>
+    static engine::Task<T> DeserializeAsync(std::string json);
+    // Blocking: the level list, then the progress. Throws when the level list cannot be read.
+    void LoadData();
+    void LoadGameData();
+
+    // Starts a save and returns at once.
+    void SaveGame() { SaveGameAsync(); }
+    void SaveGameAsync();
+
+    JsonDataService& DataService() { return _dataSystem; }
+    void SetLogTimeStamp(bool on) { _logTimeStamp = on; }
+    // Where the last unusable save file was moved to; empty when none was.
+    const std::string& KeptAsidePath() const { return _keptAside; }
+    // False once an unusable save file could not be moved away: saving then stays off for the
+    // run rather than overwrite it.
+    bool CanSave() const { return !_saveBlocked; }
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void ApplyLoadedRecord(const ::Velloran::PlayerData& record);
+    void OnPlayerLoadFailed(std::exception_ptr error);
+    void AfterPlayerLoad();
+    void KeepAside();
+    std::shared_ptr<const LoadOperation> LoadLevels(NewGameLevel& holder, const char* resource,
+                                                    std::string outer, std::string inner);
+    void LogTime(std::string_view what) const;
+
+    NewGameLevel _gameLevels;
+    NewGameLevel _challengeLevels;
+    ::Velloran::PlayerData _savedData;
+    JsonDataService _dataSystem;
+    bool _logTimeStamp = false;
+    bool _saveBlocked = false;
+    std::string _keptAside;
+    engine::Subscription _onJustBought;
+};
+
+template <class T>
+engine::Task<T> DataMgr::DeserializeAsync(std::string json) {
+    return engine::Tasks::Run([json = std::move(json)] {
+        T out;
+        FromJsonText(json, out);
+        return out;
+    });
+}
+
+}  // namespace Velloran
