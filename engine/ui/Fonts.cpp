@@ -1,0 +1,252 @@
+#include "engine/ui/Fonts.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t TEXT_CACHE_LIMIT = 512;
+constexpr int MAX_PIXEL_SIZE = 512;
+
+struct FontState {
+    int users = 0;
+    bool available = false;
+    std::string latin, cjk;
+    std::map<std::pair<int, int>, TTF_Font*> faces;  // (0 latin / 1 cjk, pixel size)
+    std::unordered_map<std::string, SpriteHandle> texts;
+};
+
+FontState& State() {
+    static FontState s;
+    return s;
+}
+
+// Asks fontconfig for a family; only accepts the answer if it really is that family (fontconfig
+// always answers with something).
+std::string Match(FcConfig* config, const char* family, const char* lang) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    if (lang) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    std::string path;
+    if (match) {
+        FcChar8* file = nullptr;
+        FcChar8* found = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+            FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
+            strcasecmp(reinterpret_cast<const char*>(found), family) == 0)
+            path = reinterpret_cast<const char*>(file);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return path;
+}
+
+std::string FirstExisting(std::initializer_list<const char*> paths) {
+    std::error_code ec;
+    for (const char* p : paths)
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    return {};
+}
+
+TTF_Font* Face(int which, int pixelSize) {
+    auto& s = State();
+    auto key = std::make_pair(which, pixelSize);
+    if (auto it = s.faces.find(key); it != s.faces.end()) return it->second;
+    const std::string& path = which == 0 ? s.latin : s.cjk;
+    TTF_Font* f = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
+    if (!f && !path.empty()) Log::Error("Font {} could not be opened: {}", path, TTF_GetError());
+    s.faces[key] = f;
+    return f;
+}
+
+// Decodes one code point; bad bytes become U+FFFD and advance by one.
+std::uint32_t NextCodePoint(std::string_view text, std::size_t& i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > text.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    std::uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k < len; ++k) {
+        auto cc = static_cast<unsigned char>(text[i + k]);
+        if ((cc >> 6) != 2) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    i += len;
+    return cp;
+}
+
+bool IsWide(std::uint32_t cp) {
+    return cp >= 0x1100 && (cp <= 0x115F || (cp >= 0x2E80 && cp <= 0xFFDC) || cp >= 0x20000);
+}
+
+// The Latin font unless it lacks a character of the text and the CJK one has it.
+TTF_Font* FaceFor(std::string_view text, int pixelSize) {
+    auto& s = State();
+    TTF_Font* latin = Face(0, pixelSize);
+    if (!latin) return Face(1, pixelSize);
+    if (s.cjk.empty()) return latin;
+    for (std::size_t i = 0; i < text.size();) {
+        std::uint32_t cp = NextCodePoint(text, i);
+        if (cp == '\n' || cp == '\r' || cp == '\t') continue;
+        if (!TTF_GlyphIsProvided32(latin, cp)) {
+            if (TTF_Font* cjk = Face(1, pixelSize)) return cjk;
+            return latin;
+        }
+    }
+    return latin;
+}
+
+int ClampSize(int pixelSize) {
+    return std::clamp(pixelSize, 1, MAX_PIXEL_SIZE);
+}
+
+}  // namespace
+
+bool Fonts::Start() {
+    auto& s = State();
+    if (s.users++ > 0) return s.available;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        Log::Error("Text rendering unavailable: {}", TTF_GetError());
+        return false;
+    }
+    if (FcConfig* config = FcInitLoadConfigAndFonts()) {
+        s.latin = Match(config, "DejaVu Sans", nullptr);
+        s.cjk = Match(config, "WenQuanYi Micro Hei", "zh-cn");
+        FcConfigDestroy(config);
+    }
+    if (s.latin.empty()) s.latin = FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+    if (s.cjk.empty())
+        s.cjk = FirstExisting({"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                               "/usr/share/fonts/wenquanyi/wqy-microhei/wqy-microhei.ttc"});
+    if (s.latin.empty() && s.cjk.empty()) {
+        Log::Error("No font found for UI texts: install fonts-dejavu-core and fonts-wqy-microhei");
+        return false;
+    }
+    if (s.latin.empty()) Log::Error("No Latin font (DejaVu Sans) found; using {} for every text", s.cjk);
+    if (s.cjk.empty()) Log::Error("No CJK font (WenQuanYi Micro Hei) found; Chinese texts will show boxes");
+    s.available = true;
+    return true;
+}
+
+void Fonts::Shutdown() {
+    auto& s = State();
+    if (s.users == 0 || --s.users > 0) return;
+    s.texts.clear();
+    for (auto& [key, face] : s.faces)
+        if (face) TTF_CloseFont(face);
+    s.faces.clear();
+    s.available = false;
+    s.latin.clear();
+    s.cjk.clear();
+    if (TTF_WasInit()) TTF_Quit();
+}
+
+bool Fonts::Available() {
+    return State().available;
+}
+const std::string& Fonts::LatinPath() {
+    return State().latin;
+}
+const std::string& Fonts::CjkPath() {
+    return State().cjk;
+}
+
+Vec2 Fonts::Measure(std::string_view text, int pixelSize, int wrapWidth) {
+    if (!Available()) return Estimate(text, static_cast<float>(pixelSize), static_cast<float>(wrapWidth));
+    SpriteHandle picture = Render(text, pixelSize, wrapWidth, 0);
+    if (!picture) return {0, 0};
+    return {static_cast<float>(picture->PixelWidth()), static_cast<float>(picture->PixelHeight())};
+}
+
+SpriteHandle Fonts::Render(std::string_view text, int pixelSize, int wrapWidth, int align) {
+    auto& s = State();
+    if (!s.available || text.empty()) return nullptr;
+    pixelSize = ClampSize(pixelSize);
+    wrapWidth = std::max(0, wrapWidth);
+    std::string key = fmt::format("{}|{}|{}|", pixelSize, wrapWidth, align);
+    key.append(text);
+    if (auto it = s.texts.find(key); it != s.texts.end()) return it->second;
+
+    TTF_Font* face = FaceFor(text, pixelSize);
+    if (!face) return nullptr;
+    std::string owned(text);
+    TTF_SetFontWrappedAlign(face, align == 1   ? TTF_WRAPPED_ALIGN_CENTER
+                                  : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                               : TTF_WRAPPED_ALIGN_LEFT);
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(face, owned.c_str(), white, static_cast<Uint32>(wrapWidth));
+    if (!surface) {
+        Log::Error("Text '{}' could not be rendered: {}", owned, TTF_GetError());
+        s.texts.emplace(std::move(key), nullptr);
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (!rgba) return nullptr;
+    std::vector<std::uint8_t> px(std::size_t(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(&px[std::size_t(y) * rgba->w * 4],
+                    static_cast<std::uint8_t*>(rgba->pixels) + y * rgba->pitch, std::size_t(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    SpriteHandle picture = Sprite::FromPixels("(text)", rgba->w, rgba->h, std::move(px));
+    SDL_FreeSurface(rgba);
+    if (s.texts.size() >= TEXT_CACHE_LIMIT) s.texts.clear();
+    s.texts.emplace(std::move(key), picture);
+    return picture;
+}
+
+Vec2 Fonts::Estimate(std::string_view text, float pixelSize, float wrapWidth) {
+    if (text.empty()) return {0, 0};
+    float lineHeight = pixelSize * 1.2f;
+    float widest = 0, line = 0;
+    int lines = 1;
+    for (std::size_t i = 0; i < text.size();) {
+        std::uint32_t cp = NextCodePoint(text, i);
+        if (cp == '\n') {
+            widest = std::max(widest, line);
+            line = 0;
+            ++lines;
+            continue;
+        }
+        float w = pixelSize * (IsWide(cp) ? 1.0f : 0.55f);
+        if (wrapWidth > 0 && line + w > wrapWidth && line > 0) {
+            widest = std::max(widest, line);
+            line = 0;
+            ++lines;
+        }
+        line += w;
+    }
+    widest = std::max(widest, line);
+    return {widest, lines * lineHeight};
+}
+
+std::size_t Fonts::CachedCount() {
+    return State().texts.size();
+}
+void Fonts::ClearCache() {
+    State().texts.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace engine {
+
+class RectTransform;
+
+// A vertical scroll view: a viewport (cut with a RectMask) showing part of a taller content
+// rectangle. Content is anchored to the viewport's top; dragging moves it, kept within its range.
+// A drag that starts on a button inside scrolls instead of clicking it.
+class ScrollView : public Component, public IDragHandler {
+public:
+    // Makes the viewport and content objects under this one when they are not set.
+    void Awake() override;
+
+    RectTransform* Viewport() const;
+    RectTransform* Content() const;
+    void SetViewport(RectTransform* viewport);
+    void SetContent(RectTransform* content);
+
+    void SetContentHeight(float height);
+    float ContentHeight() const;
+    // 0 at the top, up to ContentHeight - viewport height.
+    float ScrollOffset() const;
+    void SetScrollOffset(float offset);
+    void ScrollToTop() { SetScrollOffset(0); }
+    // 1 at the top, 0 at the bottom (like a scroll bar).
+    float VerticalNormalizedPosition() const;
+    void SetVerticalNormalizedPosition(float position);
+
+    void OnBeginDrag(const PointerEvent& e) override;
+    void OnDrag(const PointerEvent& e) override;
+    void OnEndDrag(const PointerEvent& e) override;
+
+private:
+    float MaxOffset() const;
+    Weak<RectTransform> _viewport, _content;
+};
+
+}  // namespace engine
