@@ -1,0 +1,47 @@
+#include "data/DataCommands.h"
+
+#include <cmath>
+
+#include "data/DataMgr.h"
+#include "data/PlayerDataSO.h"
+#include "engine/automation/Commands.h"
+#include "engine/core/DateSource.h"
+#include "engine/io/Tasks.h"
+
+namespace Velloran {
+
+using engine::automation::CommandError;
+using engine::automation::Json;
+
+void RegisterDataCommands() {
+    namespace a = engine::automation;
+    a::Register("save", [](const Json&) {
+        DataMgr* mgr = DataMgr::Instance();
+        if (!mgr) throw CommandError("no data manager");
+        bool finished = false;
+        auto sub = DataMgr::OnSaveDataFinished.Subscribe([&] { finished = true; });
+        mgr->SaveGame();
+        // The write runs on a worker; wait for it without letting game time pass.
+        for (int i = 0; i < 1000 && !finished; ++i) {
+            engine::Tasks::WaitAll();
+            engine::Tasks::DeliverCompleted();
+        }
+        if (!finished) throw CommandError("the save did not finish");
+        return Json{{"saved", true}};
+    });
+    a::Register("player", [](const Json&) {
+        DataMgr* mgr = DataMgr::Instance();
+        if (!mgr) throw CommandError("no data manager");
+        return Json{{"player", Json::parse(mgr->PlayerData().ToJson())}};
+    });
+    a::Register("advance_days", [](const Json& c) {
+        double days = a::NumberArg(c, "days");
+        if (days != std::floor(days) || std::abs(days) > 100000) throw CommandError("\"days\" must be a whole number");
+        engine::DateSource::AdvanceDays(static_cast<int>(days));
+        auto now = engine::DateSource::Now();
+        return Json{{"offsetDays", engine::DateSource::OffsetDays()},
+                    {"date", fmt::format("{:04}-{:02}-{:02}", now.Year, now.Month, now.Day)}};
+    });
+}
+
+}  // namespace Velloran

@@ -1,0 +1,2 @@
+# The level tests run the generator and verifier in-process.
+target_link_libraries(${name}_tests PRIVATE velloran_levels_core)

@@ -1,0 +1,468 @@
+#include "tools/levels/Generator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <set>
+
+#include "core/rules/LevelPuzzle.h"
+#include "tools/levels/Rng.h"
+
+namespace Velloran::LevelTool {
+namespace {
+
+using Rules::DifficultyMeasures;
+using Rules::PlayRule;
+using Rules::Puzzle;
+
+constexpr int BOOM = 0;
+constexpr int CAGE = 1;
+constexpr int PRISON = 2;
+constexpr int ICE = 3;
+constexpr int CLOCK = 4;
+
+BranchData Slots(std::vector<int> cats, int capacity) {
+    cats.resize(static_cast<std::size_t>(capacity), -1);
+    return {std::move(cats)};
+}
+
+// The opening levels are drawn by hand: the story, the two guided moves.
+LevelData HandLevel(int level) {
+    LevelData record;
+    record.level = level;
+    if (level == 0) {
+        // The story moves one cat from branch 3 onto branch 2 and one from 4 onto 1; both complete a
+        // branch, and the player finishes by bringing the two loose cats of colour 0 home.
+        record.branches = {Slots({0, 0}, 4), Slots({1, 1, 1}, 4), Slots({2, 2, 2}, 4), Slots({0, 2}, 4),
+                           Slots({0, 1}, 4)};
+    } else if (level == 1) {
+        record.branches = {Slots({3, 3, 3}, 4), Slots({3}, 4)};
+    } else {
+        record.branches = {Slots({0, 4, 4}, 4), Slots({4, 4}, 4), Slots({1, 0, 0}, 4),
+                           Slots({1, 1, 1, 0}, 4)};
+    }
+    return record;
+}
+
+// Colour count of a normal level before its capacity and bomb adjustments.
+int NormalColours(int level) {
+    if (level < 16) return 3;
+    if (level < 41) return 4;
+    if (level < 91) return 5;
+    if (level < 171) return 6;
+    if (level < 281) return 7;
+    if (level < 421) return 8;
+    return 9;
+}
+
+// Where a level sits in its band of equal colour count, 0..1, so each band ramps up in turn.
+double BandPosition(int level) {
+    static const int edges[] = {6, 16, 41, 91, 171, 281, 421, 1001};
+    for (std::size_t i = 0; i + 1 < std::size(edges); ++i) {
+        if (level < edges[i + 1]) {
+            return static_cast<double>(level - edges[i]) / static_cast<double>(edges[i + 1] - edges[i]);
+        }
+    }
+    return 1.0;
+}
+
+// Levels that carry bombs in play without naming them in the record: every level ending in 2 from
+// 142, and, since levels above 1000 replay records 300..999 one higher, records ending in 1 from 300.
+bool IsBombLevel(int level) {
+    if (level >= 142 && (level - 142) % 10 == 0) return true;
+    return level >= 300 && level % 10 == 1;
+}
+
+struct FirstModeLevel {
+    int Level;
+    int Mode;
+};
+constexpr FirstModeLevel FIRST_MODE_LEVELS[] = {
+    {142, BOOM}, {154, CLOCK}, {164, ICE}, {174, PRISON}, {207, CAGE}};
+
+int Clamp(int v, int lo, int hi) {
+    return std::max(lo, std::min(hi, v));
+}
+
+// The cats of a level: `sets` branches' worth, the first `colours` sets of distinct colours.
+std::vector<int> CatsFor(const LevelSpec& spec, Rng& rng) {
+    std::vector<int> palette = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    rng.Shuffle(palette);
+    std::vector<int> cats;
+    for (int s = 0; s < spec.Sets; ++s) {
+        const int colour = s < spec.Colours ? palette[static_cast<std::size_t>(s)]
+                                            : palette[static_cast<std::size_t>(rng.Range(0, spec.Colours))];
+        for (int k = 0; k < spec.Capacity; ++k) cats.push_back(colour);
+    }
+    rng.Shuffle(cats);
+    return cats;
+}
+
+bool AnyCompleted(const LevelData& record) {
+    for (const auto& b : record.branches) {
+        const auto cats = Rules::CatsFromSlots(b.branch);
+        if (static_cast<int>(cats.size()) == record.maxCatPerBranch() &&
+            std::all_of(cats.begin(), cats.end(), [&](int c) { return c == cats.front(); })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+LevelData Deal(const LevelSpec& spec, int level, Rng& rng) {
+    const std::vector<int> cats = CatsFor(spec, rng);
+    const int branches = spec.Sets + spec.Empty;
+    std::vector<int> heights(static_cast<std::size_t>(branches), 0);
+    for (int b = 0; b < spec.Sets; ++b) heights[static_cast<std::size_t>(b)] = spec.Capacity;
+    if (spec.Scatter) {
+        // Move single slots of height from branch to branch: the same cats at uneven heights.
+        for (int i = 0; i < spec.Empty * spec.Capacity * 2; ++i) {
+            const int a = rng.Range(0, branches);
+            const int b = rng.Range(0, branches);
+            if (a == b || heights[static_cast<std::size_t>(a)] == 0 ||
+                heights[static_cast<std::size_t>(b)] == spec.Capacity) {
+                continue;
+            }
+            --heights[static_cast<std::size_t>(a)];
+            ++heights[static_cast<std::size_t>(b)];
+        }
+    }
+    rng.Shuffle(heights);
+    LevelData record;
+    record.level = level;
+    std::size_t next = 0;
+    for (int h : heights) {
+        std::vector<int> row(cats.begin() + static_cast<long>(next),
+                             cats.begin() + static_cast<long>(next + h));
+        next += static_cast<std::size_t>(h);
+        record.branches.push_back(Slots(std::move(row), spec.Capacity));
+    }
+    return record;
+}
+
+struct Spot {
+    int Branch = -1;
+    int Cat = -1;
+    int Colour = -1;
+    bool operator==(const Spot& o) const { return Branch == o.Branch && Cat == o.Cat; }
+};
+
+Spot DrawCat(const std::vector<std::vector<int>>& board, Rng& rng) {
+    Spot s;
+    s.Branch = rng.Range(0, static_cast<int>(board.size()));
+    const auto& row = board[static_cast<std::size_t>(s.Branch)];
+    if (row.empty()) return s;
+    s.Cat = rng.Range(0, static_cast<int>(row.size()));
+    s.Colour = row[static_cast<std::size_t>(s.Cat)];
+    return s;
+}
+
+// Obstacle positions under the same rules the game's spawner draws by, so the lessons look like
+// the levels that follow them. Empty when none fit.
+Mode PlaceObstacles(const LevelData& record, int mode, int pairs, Rng& rng) {
+    std::vector<std::vector<int>> board;
+    for (const auto& b : record.branches) board.push_back(Rules::CatsFromSlots(b.branch));
+    Mode out;
+    out.modeIndex = mode;
+    std::vector<Spot> used;
+    auto taken = [&](const Spot& s) { return std::find(used.begin(), used.end(), s) != used.end(); };
+    constexpr int TRIES = 2000;
+    if (mode == BOOM) {
+        std::set<int> colours;
+        for (int k = 0; k < pairs; ++k) {
+            bool placed = false;
+            for (int t = 0; t < TRIES && !placed; ++t) {
+                Spot s = DrawCat(board, rng);
+                if (s.Colour < 0 || taken(s) || colours.count(s.Colour)) continue;
+                used.push_back(s);
+                colours.insert(s.Colour);
+                out.keys.emplace_back(s.Branch, s.Cat);
+                placed = true;
+            }
+            if (!placed) return {};
+        }
+        return out;
+    }
+    if (mode == PRISON) {
+        for (int t = 0; t < TRIES; ++t) {
+            const int prison = rng.Range(0, static_cast<int>(board.size()));
+            const auto& held = board[static_cast<std::size_t>(prison)];
+            if (held.empty()) continue;
+            auto fits = [&](const Spot& s) {
+                return s.Colour >= 0 && s.Branch != prison &&
+                       std::find(held.begin(), held.end(), s.Colour) == held.end();
+            };
+            Spot a = DrawCat(board, rng);
+            Spot b = DrawCat(board, rng);
+            if (!fits(a) || !fits(b) || a == b) continue;
+            out.items.emplace_back(prison, 0);
+            out.keys = {ItemPos(a.Branch, a.Cat), ItemPos(b.Branch, b.Cat)};
+            return out;
+        }
+        return {};
+    }
+    std::vector<int> excluded;
+    for (int k = 0; k < pairs; ++k) {
+        bool placed = false;
+        for (int t = 0; t < TRIES && !placed; ++t) {
+            Spot lock = DrawCat(board, rng);
+            Spot key = DrawCat(board, rng);
+            if (lock.Colour < 0 || key.Colour < 0 || lock == key || taken(lock) || taken(key)) continue;
+            const auto& row = board[static_cast<std::size_t>(lock.Branch)];
+            std::vector<int> inner(row.begin(), row.begin() + lock.Cat + 1);
+            if (std::find(inner.begin(), inner.end(), key.Colour) != inner.end()) continue;
+            if (std::find(excluded.begin(), excluded.end(), key.Colour) != excluded.end()) continue;
+            if (lock.Branch == key.Branch && key.Cat < lock.Cat) continue;
+            used.push_back(lock);
+            used.push_back(key);
+            out.items.emplace_back(lock.Branch, lock.Cat);
+            out.keys.emplace_back(key.Branch, key.Cat);
+            excluded.insert(excluded.end(), inner.begin(), inner.end());
+            placed = true;
+        }
+        if (!placed) return {};
+    }
+    return out;
+}
+
+bool OneMoveWins(const Puzzle& puzzle) {
+    const Rules::PuzzleViews views(puzzle);
+    for (const auto& move : Rules::LegalMoves(views.Views())) {
+        Puzzle child = puzzle;
+        if (Rules::Step(child, move.From, move.To).Won) return true;
+    }
+    return false;
+}
+
+double DeadShare(const Puzzle& puzzle) {
+    Rules::MeasureOptions opts;
+    opts.DeadEndStates = 50'000;
+    const auto m = Rules::Measure(puzzle, opts);
+    return m.FirstMoves > 0 ? static_cast<double>(m.DeadFirstMoves) / m.FirstMoves : 0.0;
+}
+
+}  // namespace
+
+bool ExtraBranchHelps(const Rules::Puzzle& puzzle) {
+    Puzzle wider = puzzle;
+    wider.Branches.emplace_back();
+    const double base = DeadShare(puzzle);
+    return base >= 0.4 && DeadShare(wider) <= base / 2;
+}
+
+namespace {
+
+struct Candidate {
+    LevelData Record;
+    DifficultyMeasures Measures;
+};
+
+// Bomb counts for a set placed on a level: what the record says, or enough for the level's own
+// solution with a few moves to spare.
+void SetBombCounts(Mode& mode, Series series, int solutionLength) {
+    if (series == Series::Normal) {
+        mode.modeCounts = mode.keys.size() <= 1 ? std::vector<int>{20} : std::vector<int>{25, 30};
+        return;
+    }
+    mode.modeCounts.clear();
+    for (std::size_t i = 0; i < mode.keys.size(); ++i) {
+        mode.modeCounts.push_back(std::max(10, solutionLength + 5 + 4 * static_cast<int>(i)));
+    }
+}
+
+std::optional<Candidate> TryCandidate(Series series, int index, const LevelSpec& spec, LevelData record,
+                                      Rng& rng) {
+    const PlayRule rule = RuleOf(series);
+    const auto opts = GenerationMeasureOptions();
+    if (spec.ObstacleMode >= 0) {
+        auto plain = Rules::PuzzleFromLevel(record, rule);
+        if (!plain) return std::nullopt;
+        const auto base = Rules::Solve(plain.Value(), opts.Limits);
+        if (base.Outcome != Rules::Verdict::Solved) return std::nullopt;
+        Mode mode = PlaceObstacles(record, spec.ObstacleMode, spec.ObstaclePairs, rng);
+        if (mode.modeIndex < 0) return std::nullopt;
+        if (mode.modeIndex == BOOM) SetBombCounts(mode, series, static_cast<int>(base.Moves.size()));
+        record.modes = {mode};
+    }
+    auto puzzle = Rules::PuzzleFromLevel(record, rule);
+    if (!puzzle) return std::nullopt;
+    Candidate c{record, Rules::Measure(puzzle.Value(), opts)};
+    const auto& m = c.Measures;
+    if (m.Outcome != Rules::Verdict::Solved) return std::nullopt;
+    if (m.SolutionLength < spec.MinLength) return std::nullopt;
+    if (spec.MaxLength > 0 && m.SolutionLength > spec.MaxLength) return std::nullopt;
+    if ((series == Series::Challenge || index > 3) && OneMoveWins(puzzle.Value())) return std::nullopt;
+    if (spec.MinDeadShare > 0 &&
+        (m.FirstMoves == 0 || static_cast<double>(m.DeadFirstMoves) < spec.MinDeadShare * m.FirstMoves)) {
+        return std::nullopt;
+    }
+    if (spec.ExtraBranchHelps && !ExtraBranchHelps(puzzle.Value())) return std::nullopt;
+    return c;
+}
+
+}  // namespace
+
+Rules::PlayRule RuleOf(Series series) {
+    return series == Series::Challenge ? PlayRule::Challenge : PlayRule::Normal;
+}
+
+Rules::MeasureOptions GenerationMeasureOptions() {
+    Rules::MeasureOptions opts;
+    opts.Limits.MaxStates = 300'000;
+    opts.Limits.ShortestStates = 20'000;
+    opts.DeadEndStates = 1'500;
+    return opts;
+}
+
+LevelSpec NormalSpec(int level, std::uint64_t seed) {
+    Rng rng = Rng::For(seed, 1, static_cast<std::uint64_t>(level), 0xA11CE);
+    LevelSpec spec;
+    if (level == 3) {
+        spec.Colours = spec.Sets = 3;
+        spec.MinLength = 3;
+        spec.Quantile = 0.2;
+        return spec;
+    }
+    if (level == 4) {
+        // A wrong move is easy here: many first moves strand the board, and undo brings it back.
+        spec.Colours = spec.Sets = 4;
+        spec.Empty = 1;
+        spec.MinLength = 6;
+        spec.MinDeadShare = 0.3;
+        spec.Candidates = 4;
+        spec.Quantile = 0.5;
+        return spec;
+    }
+    if (level == 5) {
+        // Tight enough that the extra branch of its lesson makes a real difference.
+        spec.Colours = spec.Sets = 5;
+        spec.Empty = 1;
+        spec.MinLength = 12;
+        spec.ExtraBranchHelps = true;
+        spec.Candidates = 3;
+        spec.Quantile = 0.5;
+        return spec;
+    }
+    const double band = BandPosition(level);
+    spec.Colours = NormalColours(level);
+    spec.Empty = 2;
+    if (level >= 16 && spec.Colours <= 7 && rng.Chance(0.15)) spec.Empty = 1;
+    if (level >= 250 && rng.Chance(0.08)) {
+        spec.Capacity = 6;
+        spec.Colours -= 2;
+        spec.Empty = 2;
+    } else if (level >= 120 && rng.Chance(0.12)) {
+        spec.Capacity = 5;
+        spec.Colours -= 1;
+        spec.Empty = 2;
+    }
+    spec.Sets = spec.Colours;
+    if (level >= 240 && spec.Capacity == 4) {
+        const int most = std::min(3, 1 + (level - 240) / 200);
+        spec.Sets += rng.Range(0, most + 1);
+    }
+    spec.Scatter = rng.Chance(0.3);
+    spec.MinLength = level < 16 ? 4 : 6;
+    // Every tenth level is a breather; otherwise each band climbs from easy to hard.
+    spec.Quantile = level % 10 == 9 ? 0.1 : 0.2 + 0.7 * band;
+    if (IsBombLevel(level)) {
+        spec.Colours = std::min(spec.Colours, spec.Capacity == 4 ? 5 : 4);
+        spec.Sets = spec.Colours;
+        spec.Empty = 2;
+        spec.MaxLength = 17;
+        spec.Quantile = 0.4;
+    }
+    for (const auto& first : FIRST_MODE_LEVELS) {
+        if (first.Level == level) {
+            // A mode's lesson: a modest board, one lock pair (or one bomb, one prison).
+            spec.ObstacleMode = first.Mode;
+            spec.ObstaclePairs = 1;
+            spec.Capacity = 4;
+            spec.Colours = spec.Sets = 5;
+            spec.Empty = 2;
+            spec.Quantile = 0.3;
+            if (first.Mode == BOOM) spec.MaxLength = 16;
+        }
+    }
+    spec.Sets = std::min(spec.Sets, MAX_BRANCHES_PER_LEVEL - spec.Empty);
+    return spec;
+}
+
+LevelSpec ChallengeSpec(int index, std::uint64_t seed) {
+    Rng rng = Rng::For(seed, 2, static_cast<std::uint64_t>(index), 0xC4A11);
+    LevelSpec spec;
+    spec.Colours = Clamp(4 + index / 40, 4, 9);
+    spec.Empty = 2;
+    if (index >= 60 && rng.Chance(0.06)) {
+        spec.Capacity = 6;
+        spec.Colours = std::max(4, spec.Colours - 2);
+    } else if (index >= 40 && rng.Chance(0.10)) {
+        spec.Capacity = 5;
+        spec.Colours = std::max(4, spec.Colours - 1);
+    }
+    spec.Sets = spec.Colours;
+    if (index >= 150 && spec.Capacity == 4) spec.Sets += rng.Range(0, 3);
+    spec.Sets = std::min(spec.Sets, MAX_BRANCHES_PER_LEVEL - spec.Empty);
+    spec.Scatter = rng.Chance(0.3);
+    spec.MinLength = 6;
+    const double ramp = static_cast<double>(index % 40) / 40.0;
+    spec.Quantile = index % 10 == 9 ? 0.1 : 0.2 + 0.7 * ramp;
+    // A share of the series carries obstacles, in turn, from the ninth level on.
+    if (index >= 8 && index % 4 == 3) {
+        static const int modes[] = {BOOM, CAGE, ICE, CLOCK, PRISON};
+        spec.ObstacleMode = modes[(index / 4) % 5];
+        spec.ObstaclePairs = (spec.ObstacleMode != PRISON && index >= 100 && rng.Chance(0.5)) ? 2 : 1;
+    }
+    return spec;
+}
+
+GeneratedLevel GenerateLevel(Series series, int index, std::uint64_t seed) {
+    GeneratedLevel out;
+    const int level = series == Series::Normal ? index : index + 1;
+    const auto opts = GenerationMeasureOptions();
+    if (series == Series::Normal && index <= 2) {
+        out.Record = HandLevel(index);
+        auto puzzle = Rules::PuzzleFromLevel(out.Record, PlayRule::Normal);
+        out.Measures = Rules::Measure(puzzle.Value(), opts);
+        out.Attempts = 1;
+        return out;
+    }
+    const LevelSpec spec = series == Series::Normal ? NormalSpec(index, seed) : ChallengeSpec(index, seed);
+    std::vector<Candidate> accepted;
+    const int maxAttempts = spec.Candidates * 40;
+    for (int attempt = 0; attempt < maxAttempts && static_cast<int>(accepted.size()) < spec.Candidates;
+         ++attempt) {
+        Rng rng = Rng::For(seed, series == Series::Normal ? 11 : 12, static_cast<std::uint64_t>(index),
+                           static_cast<std::uint64_t>(attempt));
+        LevelSpec tried = spec;
+        // A spec that keeps failing (one free branch with many colours) gets a second free branch.
+        if (attempt >= maxAttempts / 2 && tried.Empty < 2 && !tried.ExtraBranchHelps &&
+            tried.MinDeadShare == 0) {
+            tried.Empty = 2;
+        }
+        LevelData record = Deal(tried, level, rng);
+        out.Attempts = attempt + 1;
+        if (AnyCompleted(record)) continue;
+        if (auto c = TryCandidate(series, index, tried, std::move(record), rng))
+            accepted.push_back(std::move(*c));
+    }
+    if (accepted.empty()) {
+        out.Error = "no acceptable board after " + std::to_string(out.Attempts) + " deals";
+        return out;
+    }
+    std::stable_sort(accepted.begin(), accepted.end(), [](const Candidate& a, const Candidate& b) {
+        return a.Measures.Score < b.Measures.Score;
+    });
+    const auto pick =
+        static_cast<std::size_t>(std::lround(spec.Quantile * static_cast<double>(accepted.size() - 1)));
+    out.Record = std::move(accepted[pick].Record);
+    out.Measures = accepted[pick].Measures;
+    if (series == Series::Challenge) {
+        // The allowance grows with the solution: a minute, and five seconds a move, in whole tens.
+        const int seconds = 60 + 5 * out.Measures.SolutionLength;
+        out.Record.time = static_cast<float>((seconds + 9) / 10 * 10);
+    }
+    return out;
+}
+
+}  // namespace Velloran::LevelTool
