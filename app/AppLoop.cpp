@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/AutomationDriver.h"
+#include "app/Showcase.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -117,6 +118,12 @@ int AppLoop::Init(const Options& options) {
     engine::Audio::Init(kind != BackendKind::Null);
 
     RegisterBuiltinCommands({[this] { Frame(FIXED_FRAME); }, [this](const std::string& p) { return Screenshot(p); }});
+
+    auto& world = engine::World::Get();
+    if (options.Demo) {
+        world.RegisterScene(0, "Showcase", BuildShowcase);
+        world.LoadSceneImmediate(0);
+    }
     return 0;
 }
 
