@@ -9,6 +9,12 @@
 
 #include "app/AutomationDriver.h"
 #include "app/Showcase.h"
+#include "core/BoardCommands.h"
+#include "core/GameScene.h"
+#include "data/Content.h"
+#include "data/DataCommands.h"
+#include "data/DataMgr.h"
+#include "data/JsonDataService.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -123,7 +129,25 @@ int AppLoop::Init(const Options& options) {
     if (options.Demo) {
         world.RegisterScene(0, "Showcase", BuildShowcase);
         world.LoadSceneImmediate(0);
+        return 0;
     }
+
+    // Level files from the command line are outside input: check them before anything starts.
+    if (!options.LevelsFile.empty() || !options.ChallengeLevelsFile.empty()) {
+        if (auto s = SetLevelFiles(options.LevelsFile, options.ChallengeLevelsFile); !s) {
+            std::cerr << "velloran: " << s.Error() << "\n";
+            return 2;
+        }
+    }
+    JsonDataService::SetPersistentDataPath(_dataDir);
+    RegisterDataManagerTemplate();
+    RegisterBoardTemplates();
+    RegisterBoardCommands();
+    RegisterDataCommands();
+    DataMgr::Instance()->LoadPlayerData();
+    DataMgr::Instance()->LoadGameData();
+    world.RegisterScene(1, "Game", BuildGameScene);
+    world.LoadSceneImmediate(1);
     return 0;
 }
 

@@ -1,0 +1,162 @@
+#include "core/BoardCommands.h"
+
+#include "core/Branch.h"
+#include "core/Cat.h"
+#include "core/GameCache.h"
+#include "core/GameController.h"
+#include "core/GameMgr.h"
+#include "core/GameSpawner.h"
+#include "core/Outbound.h"
+#include "data/PlayerDataSO.h"
+#include "engine/automation/Commands.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+
+namespace Velloran {
+namespace {
+
+using engine::automation::CommandError;
+using engine::automation::Json;
+
+GameMgr* Manager() {
+    if (!GameMgr::HasInstance()) throw CommandError("no game scene is running");
+    return GameMgr::Instance();
+}
+
+Json Position(engine::Vec3 p) {
+    return Json{{"x", p.x}, {"y", p.y}};
+}
+
+Json CatJson(const Cat* cat) {
+    Json c = Json::object();
+    c["type"] = cat->Type;
+    c["itemType"] = cat->ItemType < 0 ? Json(nullptr) : Json(ToString(static_cast<ItemType>(cat->ItemType)));
+    c["locked"] = cat->IsLocked();
+    c["jumping"] = cat->IsJumping();
+    c["finished"] = cat->IsFinished();
+    auto p = cat->transform().Position();
+    c["x"] = p.x;
+    c["y"] = p.y;
+    c["items"] = Json::array();
+    return c;
+}
+
+Json BranchJson(const Branch* b) {
+    Json j = Json::object();
+    j["index"] = b->Index;
+    j["left"] = b->IsLeftSided();
+    auto p = b->transform().Position();
+    j["x"] = p.x;
+    j["y"] = p.y;
+    j["capacity"] = b->MaxSpace();
+    j["animating"] = b->AnimatingObjects;
+    j["preCompleted"] = b->IsPreCompleted;
+    j["releasing"] = b->IsReleasing;
+    j["locked"] = b->IsLocked();
+    Json slots = Json::array();
+    for (auto& s : b->SpawnScreenPositions) slots.push_back(Position(s));
+    j["slots"] = std::move(slots);
+    j["items"] = Json::array();
+    Json cats = Json::array();
+    for (const Cat* c : b->Cats()) cats.push_back(CatJson(c));
+    j["cats"] = std::move(cats);
+    return j;
+}
+
+Json State() {
+    Json s = Json::object();
+    auto& world = engine::World::Get();
+    s["scene"] = world.ActiveScene().Name();
+    s["time"] = engine::Time::TimeSinceStart();
+    s["frame"] = engine::Time::FrameCount();
+    auto& player = Outbound::Player();
+    s["level"] = player.CurrentLevel;
+    GameMgr* mgr = GameMgr::HasInstance() ? GameMgr::Instance() : nullptr;
+    s["record"] = mgr ? mgr->RecordIndex() : -1;
+    s["challenge"] = mgr && mgr->IsChallengeMode();
+    s["challengeLevel"] = player.ChallengeLevel;
+    if (mgr) {
+        Json f = Json::object();
+        f["state"] = ToString(mgr->State());
+        f["catCount"] = mgr->CatCount();
+        f["moveCount"] = mgr->MoveCount();
+        f["itemCount"] = mgr->ItemCount();
+        f["mode"] = mgr->CurrentMode();
+        f["coinCollected"] = mgr->CoinCollected();
+        f["boosterUsed"] = mgr->BoosterUsed();
+        f["isAnimating"] = mgr->IsAnimating();
+        f["isWinning"] = mgr->IsWinTransitioning();
+        f["popups"] = mgr->ShowingPopupCount();
+        f["playTime"] = mgr->PlayTime();
+        f["idleTime"] = mgr->IdleTime();
+        f["lastLevel"] = mgr->LastLevel();
+        f["isBranchAdded"] = mgr->IsBranchAdded();
+        s["flow"] = std::move(f);
+        Branch* selected = mgr->Controller() ? mgr->Controller()->SelectedBranch() : nullptr;
+        s["selected"] = selected ? Json(selected->Index) : Json(nullptr);
+        s["undo"] = mgr->Cache() ? mgr->Cache()->Count() : 0;
+    } else {
+        s["flow"] = nullptr;
+        s["selected"] = nullptr;
+        s["undo"] = 0;
+    }
+    Json branches = Json::array();
+    for (const Branch* b : GameSpawner::Branches()) branches.push_back(BranchJson(b));
+    s["branches"] = std::move(branches);
+    s["player"] = Json::parse(player.ToJson());
+    s["player"]["coin"] = player.CurrentCoin;
+    return s;
+}
+
+}  // namespace
+
+void RegisterBoardCommands() {
+    using engine::automation::NumberArg;
+    using engine::automation::Register;
+
+    Register("tap", [](const Json& cmd) {
+        Manager();
+        int index = static_cast<int>(NumberArg(cmd, "branch"));
+        const auto& branches = GameSpawner::Branches();
+        if (index < 0 || index >= static_cast<int>(branches.size()))
+            throw CommandError("no branch " + std::to_string(index) + " (the board has " +
+                               std::to_string(branches.size()) + ")");
+        Branch* b = branches[static_cast<std::size_t>(index)];
+        // The middle of the branch's slots, a little above the cats' feet.
+        float x = 0;
+        for (auto& p : b->SpawnScreenPositions) x += p.x;
+        if (!b->SpawnScreenPositions.empty()) x /= static_cast<float>(b->SpawnScreenPositions.size());
+        float y = b->transform().Position().y + 0.3f;
+        engine::Input::TapWorld(x, y);
+        return Json{{"x", x}, {"y", y}};
+    });
+    Register("goto_level", [](const Json& cmd) {
+        GameMgr* mgr = Manager();
+        int level = static_cast<int>(NumberArg(cmd, "level"));
+        if (level < 0) throw CommandError("level must be 0 or more");
+        Outbound::Player().CurrentLevel = level;
+        mgr->ClearLevel();
+        mgr->CreateLevel(level);
+        return Json{{"level", level}, {"record", mgr->RecordIndex()}};
+    });
+    Register("restart", [](const Json&) {
+        Manager()->RestartLevel();
+        return Json::object();
+    });
+    Register("undo", [](const Json&) {
+        Manager()->UndoMove(nullptr);
+        return Json::object();
+    });
+    Register("add_branch", [](const Json&) {
+        Manager()->AddBranch(nullptr);
+        return Json::object();
+    });
+    Register("skip", [](const Json&) {
+        Manager()->NextLevel(nullptr);
+        return Json::object();
+    });
+    Register("state", [](const Json&) { return State(); });
+}
+
+}  // namespace Velloran

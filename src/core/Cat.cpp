@@ -1,0 +1,145 @@
+#include "core/Cat.h"
+
+#include "core/CatAnimation.h"
+#include "core/CatMgr.h"
+#include "core/Motion.h"
+#include "core/Outbound.h"
+#include "core/ScreenShape.h"
+#include "data/PlayerDataSO.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/GameObject.h"
+
+namespace Velloran {
+
+float Cat::OrgScaleFor(float templateScale, float aspect) {
+    if (aspect < 0.49723756f) return templateScale * 0.9f;
+    if (aspect < 0.5590062f) return templateScale * 0.95f;
+    return templateScale;
+}
+
+void Cat::Awake() {
+    _anim = gameObject().GetComponent<CatAnimation>();
+    _renderer = gameObject().GetComponent<engine::SkeletonAnimation>();
+    if (_renderer) _renderer->SetLayer(_layer);
+    _orgScale = OrgScaleFor(transform().LocalScale().y, ScreenShape::Aspect());
+}
+
+void Cat::SetZOrder(int order) {
+    _zIndex = order;
+    if (_renderer) _renderer->SetOrder(order);
+}
+
+void Cat::Spawn(int catType, engine::Vec3 pos, int maxCatPerBranch) {
+    Type = catType;
+    ItemType = -1;
+    _isJumping = false;
+    _isFinished = false;
+    _locked = false;
+    _rendererVisible = true;
+    if (_renderer) _renderer->SetVisible(true);
+    gameObject().SetActive(true);
+    ApplySkin();
+    _catScale = 1.0f - 0.1f * static_cast<float>(maxCatPerBranch - 4);
+    transform().SetLocalScale(_catScale * _orgScale);
+    ChangeFaceDirection(true);
+    transform().SetLocalPosition(pos);
+    transform().SetLocalRotation(5.0f);
+}
+
+void Cat::ApplySkin() {
+    // The equipped skin of this colour; the colour's default when the catalogue has none.
+    std::string skin = Outbound::Player().GetEquippingCatSkin(Type);
+    if (skin.empty()) skin = "c" + std::to_string(Type + 1) + "a";
+    _skinName = skin;
+    if (_renderer && _renderer->IsValid()) {
+        _renderer->SetSkin(skin);
+        _renderer->SetSlotsToSetupPose();
+    }
+}
+
+void Cat::Hide() {
+    Motion::KillAll(this);
+    HideItems();
+    gameObject().SetActive(false);
+    if (auto* mgr = CatMgr::Instance()) mgr->Return(this);
+}
+
+void Cat::HideRenderer() {
+    _rendererVisible = false;
+    if (_renderer) _renderer->SetVisible(false);
+}
+
+bool Cat::IsLocked() const {
+    return _locked;
+}
+
+void Cat::TriggerItems() {}
+void Cat::DeactiveBomb() {}
+void Cat::HideItems() {}
+
+void Cat::Shake() {
+    OnSpawnFinished.Invoke();
+    float from = transform().LocalRotation();
+    auto spec = Motion::Make(from, 0, 1.0f, Motion::Ease::OutElastic);
+    spec.OnUpdate = [this](float v) { transform().SetLocalRotation(v); };
+    Motion::Play(this, std::move(spec));
+}
+
+void Cat::ChangeFaceDirection(bool leftSide) {
+    auto s = transform().LocalScale();
+    float mag = s.x < 0 ? -s.x : s.x;
+    s.x = leftSide ? -mag : mag;
+    transform().SetLocalScale(s);
+}
+
+void Cat::Jump() {
+    _isJumping = true;
+    if (_anim) _anim->PlayJumpAnim();
+}
+
+void Cat::Land() {
+    _isJumping = false;
+    ChangeFaceDirection(true);
+    if (_anim) _anim->PlayLandAnim();
+}
+
+void Cat::Cheer() {
+    _isFinished = true;
+    if (_anim) _anim->PlayCheerAnim();
+}
+
+void Cat::Idle() {
+    _isFinished = false;
+    if (_anim) _anim->PlayIdleAnim();
+}
+
+void Cat::Freeze() {
+    if (_anim) _anim->StopAnim(true);
+}
+void Cat::Unfreeze() {
+    if (_anim) _anim->StopAnim(false);
+}
+void Cat::Sleep() {
+    if (_anim) _anim->PlaySleepAnim();
+}
+void Cat::WakeUp() {
+    if (_anim) _anim->PlayIdleAnim();
+}
+void Cat::Select() {
+    if (_anim) _anim->PlaySelectAnim();
+}
+void Cat::Deselect() {
+    if (_anim) _anim->PlayIdleAnim();
+}
+
+void Cat::OnTutorialStart() {
+    _layer = static_cast<int>(SortingLayer::Tutorial);
+    if (_renderer) _renderer->SetLayer(_layer);
+}
+
+void Cat::OnTurorialEnd() {
+    _layer = static_cast<int>(SortingLayer::Game);
+    if (_renderer) _renderer->SetLayer(_layer);
+}
+
+}  // namespace Velloran

@@ -1,0 +1,541 @@
+#include "core/GameMgr.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "common/GameDefine.h"
+#include "core/BoardMath.h"
+#include "core/Branch.h"
+#include "core/GameCache.h"
+#include "core/GameController.h"
+#include "core/GameHint.h"
+#include "core/GameSpawner.h"
+#include "core/LevelFiles.h"
+#include "core/Outbound.h"
+#include "data/LevelData.h"
+#include "data/PlayerDataSO.h"
+#include "engine/automation/Commands.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/io/Preferences.h"
+#include "meta/ButtonBooster.h"
+#include "shell/AudioManager.h"
+#include "shell/PopupMgr.h"
+
+namespace Velloran {
+namespace {
+
+void RecordEvent(const char* name, engine::automation::Json args = engine::automation::Json::object()) {
+    args["event"] = name;
+    engine::automation::Record("game", std::move(args));
+}
+
+}  // namespace
+
+// ---- wiring -------------------------------------------------------------------------------
+
+void GameMgr::Awake() {
+    Singleton<GameMgr>::Awake();
+    if (IsDuplicate()) return;
+    engine::GameObject* go = engine::Templates::Has("GameController")
+                                 ? engine::Templates::Instantiate("GameController", &transform())
+                                 : nullptr;
+    if (!go) {
+        go = engine::GameObject::Create("GameController", &transform());
+        go->AddComponent<GameController>();
+    }
+    _controller = go->GetComponent<GameController>();
+    _gameCache = gameObject().GetComponent<GameCache>();
+    if (!_gameCache) _gameCache = gameObject().AddComponent<GameCache>();
+    _gameHint = gameObject().GetComponent<GameHint>();
+    if (!_gameHint) _gameHint = gameObject().AddComponent<GameHint>();
+
+    _subscriptions.push_back(GameController::OnMoveMade.Subscribe([this] {
+        _moveCount += 1;
+        RecordEvent("OnMoveMade", {{"moveCount", _moveCount}});
+    }));
+    _subscriptions.push_back(GameController::OnCatsMoved.Subscribe(
+        [this](const std::vector<Cat*>& cats, Branch* from, Branch* to) {
+            _gameCache->AddToCache(from, to, cats);
+            RecordEvent("OnCatsMoved", {{"from", from->Index}, {"to", to->Index}, {"count", cats.size()}});
+        }));
+    _subscriptions.push_back(GameController::OnBranchPreCompleted.Subscribe([this](Branch* b) {
+        RecordEvent("OnBranchPreCompleted", {{"branch", b->Index}});
+        if (_isChallenge) b->PreMarkForRelease();
+    }));
+    _subscriptions.push_back(GameController::OnBranchCompleted.Subscribe([this](Branch* b) {
+        RecordEvent("OnBranchCompleted", {{"branch", b->Index}});
+        ReleaseBranch(b);
+    }));
+    _subscriptions.push_back(GameController::OnBranchWaitForComplete.Subscribe([this](Branch* b) {
+        RecordEvent("OnBranchWaitForComplete", {{"branch", b->Index}});
+        WaitForAllCatsUnlocked(b);
+    }));
+    _subscriptions.push_back(GameController::OnValidMove.Subscribe([this] { _gameHint->HideHand(); }));
+    _subscriptions.push_back(GameController::OnCatsFinishMoved.Subscribe([this] {
+        RecordEvent("OnCatsFinishMoved");
+        CheckHint();
+    }));
+}
+
+void GameMgr::Start() {
+    CreateLevel(Outbound::Player().CurrentLevel);
+    Outbound::Player().EquipDefaults();
+    _sceneSubscriptions.push_back(Branch::OnBranchClicked.Subscribe([this](Branch* b) { ClickBranch(b); }));
+    _sceneSubscriptions.push_back(PopupMgr::OnPopupShowed.Subscribe([this] { OnPopupShow(); }));
+    _sceneSubscriptions.push_back(PopupMgr::OnPopupHidden.Subscribe([this] { OnPopupHide(); }));
+    AudioManager::Instance()->PlaySound(AudioManager::SoundID::BGM, AudioManager::SoundType::BGM, true);
+}
+
+void GameMgr::OnDestroy() {
+    // The board's branches go with the scene.
+    if (!IsDuplicate()) GameSpawner::ClearBranches();
+    _subscriptions.clear();
+    _sceneSubscriptions.clear();
+    Singleton<GameMgr>::OnDestroy();
+}
+
+void GameMgr::OnApplicationQuit() {
+    if (_coinCollected <= 0) return;
+    RevokeCoinCollectedWithReason("revoke_quit");
+    Outbound::SaveGame();
+}
+
+bool GameMgr::IsTransitioning() const {
+    const auto& branches = GameSpawner::Branches();
+    return std::any_of(branches.begin(), branches.end(), [](Branch* b) { return b->AnimatingObjects > 0; });
+}
+
+engine::Routine GameMgr::DelayedCall(float seconds, bool realtime, std::function<void()> fn) {
+    if (realtime)
+        co_await engine::WaitForSecondsRealtime(seconds);
+    else
+        co_await engine::WaitForSeconds(seconds);
+    fn();
+}
+
+// ---- building ----------------------------------------------------------------------------------
+
+void GameMgr::CreateLevel(int index) {
+    SetState(GameState::NONE);
+    _catCount = 0;
+    _playTime = 0;
+    _idleTime = 0;
+    _moveCount = 0;
+    _boosterUsed = 0;
+    _coinCollected = 0;
+    _isAnimating = false;
+    _isBranchAdded = false;
+    _isLostByBomb = false;
+    _tutorialElements.clear();
+
+    OnLevelStarted.Invoke(index);
+    RecordEvent("OnLevelStarted", {{"level", index}});
+
+    const LevelData* record = LevelFiles::NormalRecord(index, &_recordIndex);
+    if (!record) return;
+    GameSpawner::SpawnBranches(*record);
+    _catCount = GameSpawner::SpawnCats(*record);
+
+    auto& player = Outbound::Player();
+    if (!_isChallenge) {
+        if (index == 1) SetState(GameState::TUT1_1);
+        if (index == 2) SetState(GameState::TUT2_1);
+        if (index == 4 && player.BoosterUndoData->UsageNumber <= 1) player.BoosterUndoData->UsageNumber = 2;
+        if (index == 5 && player.BoosterBranchData->UsageNumber <= 0)
+            player.BoosterBranchData->UsageNumber = 1;
+    }
+
+    Outbound::LogEventGameStart(index);
+    if (CurrentLevelLogFirebase() != player.CurrentLevel) {
+        engine::Preferences::SetInt("LogLevelFirebase", player.CurrentLevel);
+        Outbound::LogLevelFirebase(player.CurrentLevel);
+        Outbound::LogLevelAppFlyer(player.CurrentLevel);
+    }
+
+    BuildObstacles(index, *record);
+}
+
+void GameMgr::BuildObstacles(int index, const LevelData& record) {
+    _currentMode = -1;
+    std::vector<int> bombCounts{20};
+    SpecialItemPositions positions;
+    if (!record.modes.empty()) {
+        const Mode& mode = record.modes.front();
+        _currentMode = mode.modeIndex;
+        if (_currentMode != static_cast<int>(GameMode::Boom)) positions.ItemPositions = mode.items;
+        positions.KeyPositions = mode.keys;
+        _itemCount = static_cast<int>(mode.keys.size());
+        if (_currentMode == static_cast<int>(GameMode::Boom)) bombCounts = mode.modeCounts;
+    } else if (!_isChallenge) {
+        auto scheduled = BoardMath::ObstacleSchedule(Outbound::Player().CurrentLevel);
+        if (scheduled.Mode != GameMode::None) {
+            _currentMode = static_cast<int>(scheduled.Mode);
+            _itemCount = scheduled.ItemCount;
+            bombCounts = scheduled.BombCounts;
+            positions = GameSpawner::GenerateItemPositions(_currentMode, _itemCount);
+            // A board that offers no valid placement plays with what could be placed, or none.
+            _itemCount = static_cast<int>(positions.KeyPositions.size());
+            if (_itemCount == 0) {
+                engine::Log::Info("Level {}: no valid obstacle placement, played without obstacles", index);
+                _currentMode = -1;
+            }
+        }
+    }
+
+    OnGameModeLoaded.Invoke(_currentMode);
+    RecordEvent("OnGameModeLoaded", {{"mode", _currentMode}});
+    if (_currentMode == -1) {
+        _itemCount = 0;
+        return;
+    }
+
+    bool showTutorial = false;
+    if (const MapData* normal = LevelFiles::Normal()) {
+        int first = normal->GetFirstLevelMode(_currentMode);
+        const MapData* challenge = LevelFiles::Challenge();
+        int firstChallenge = challenge ? challenge->GetFirstLevelMode(_currentMode) : -1;
+        // -1: the challenge list never shows this obstacle, so the player has not met it there.
+        bool metInChallenge = firstChallenge >= 0 && firstChallenge < Outbound::Player().ChallengeLevel + 1;
+        showTutorial = index == first && !metInChallenge;
+    }
+    if (showTutorial) _gameHint->ShowTutMode(_currentMode);
+
+    _tutorialElements = GameSpawner::SpawnItems(_currentMode, positions, bombCounts);
+    if (showTutorial)
+        for (auto* e : _tutorialElements) e->OnTutorialStart();
+}
+
+void GameMgr::CreateChallenge(int index) {
+    SetState(GameState::NONE);
+    _catCount = _moveCount = _boosterUsed = _coinCollected = 0;
+    _playTime = _idleTime = 0;
+    _isAnimating = _isBranchAdded = _isLostByBomb = false;
+    OnChallengeLevelStarted.Invoke(index);
+    RecordEvent("OnChallengeLevelStarted", {{"level", index}});
+    const LevelData* record = LevelFiles::ChallengeRecord(index, &_recordIndex);
+    if (!record) return;
+    GameSpawner::SpawnBranches(*record);
+    _catCount = GameSpawner::SpawnCats(*record);
+    OnChallengeLevelStartTime.Invoke(record->time);
+    BuildObstacles(index, *record);
+}
+
+void GameMgr::ClearLevel() {
+    _isAnimating = true;
+    _gameHint->HideTutorial();
+    for (auto* h : gameObject().GetComponentsInChildren<IHideable>()) h->Hide();
+    auto branches = GameSpawner::Branches();
+    GameSpawner::ClearBranches();
+    for (Branch* b : branches) b->Hide();
+}
+
+// ---- winning, restarting, losing -----------------------------------------------------------
+
+void GameMgr::Win(float delay) {
+    if (!IsActiveAndEnabled()) return;
+    StartRoutine(WinRoutine(delay));
+}
+
+engine::Routine GameMgr::WinRoutine(float delay) {
+    LogEndLevel(true, "");
+    auto& player = Outbound::Player();
+    if (_isChallenge) {
+        _lastLevel = player.ChallengeLevel;
+        OnChallengeLevelUp.Invoke(player.ChallengeLevel);
+        RecordEvent("OnChallengeLevelUp", {{"level", player.ChallengeLevel}});
+        player.NextChallenge();
+    } else {
+        _lastLevel = player.CurrentLevel;
+        OnLevelUp.Invoke(player.CurrentLevel);
+        RecordEvent("OnLevelUp", {{"level", player.CurrentLevel}});
+        player.NextLevel();
+    }
+    _isAnimating = true;
+    _isWinning = true;
+    Outbound::SaveGame();
+    co_await engine::WaitForSeconds(delay > 0 ? delay : _completeTimer);
+    _isWinning = false;
+    if (_isChallenge || _lastLevel != 0) {
+        ClearLevel();
+        if (auto* popups = PopupMgr::Instance()) {
+            if (_isChallenge)
+                popups->ShowWinChallenge();
+            else
+                popups->ShowWin();
+        }
+    } else {
+        Restart();
+    }
+}
+
+void GameMgr::Restart() {
+    if (!IsActiveAndEnabled()) return;
+    StartRoutine(RestartRoutine());
+}
+
+engine::Routine GameMgr::RestartRoutine() {
+    OnLevelRestarted.Invoke();
+    RecordEvent("OnLevelRestarted");
+    auto& player = Outbound::Player();
+    if (_lastLevel != -2) _lastLevel = _isChallenge ? player.ChallengeLevel : player.CurrentLevel;
+    _isAnimating = true;
+    ClearLevel();
+    RevokeCoinCollectedWithReason("revoke_lose");
+    co_await engine::WaitForSeconds(_resetTimer);
+    if (_isChallenge)
+        CreateChallenge(player.ChallengeLevel);
+    else
+        CreateLevel(player.CurrentLevel);
+}
+
+void GameMgr::RestartLevel() {
+    if (IsAnimating()) return;
+    if (IsShowingPopup()) {
+        if (auto* popups = PopupMgr::Instance()) popups->HidePopup();
+        Outbound::ShowInterstitial("click_retry");
+        RevokeCoinCollectedWithReason("revoke_retry");
+        LogEndLevel(false, "retry");
+    }
+    Restart();
+}
+
+void GameMgr::Lose() {
+    _isAnimating = true;
+    _isLostByBomb = true;
+    ClearLevel();
+    RevokeCoinCollectedWithReason("revoke_lose");
+    if (auto* popups = PopupMgr::Instance()) popups->ShowLose();
+    _isAnimating = false;
+}
+
+void GameMgr::ShowLose() {
+    if (auto* popups = PopupMgr::Instance()) popups->ShowLose();
+}
+
+void GameMgr::NextLevel(ButtonBooster* booster) {
+    if (IsAnimating()) return;
+    if (booster) {
+        booster->DepleteOne();
+        LogUseBooster("skip_level");
+    }
+    isSkip = true;
+    ReleaseAllCats();
+    LogEndLevel(false, "skip");
+}
+
+void GameMgr::NextLevelAfterAd() {
+    if (IsAnimating()) return;
+    if (auto* popups = PopupMgr::Instance()) popups->HidePopup();
+    ReleaseAllCats();
+    LogEndLevel(false, "skip");
+}
+
+void GameMgr::ForceRestart() {
+    if (_isChallenge)
+        CreateChallenge(Outbound::Player().ChallengeLevel);
+    else
+        CreateLevel(Outbound::Player().CurrentLevel);
+}
+
+void GameMgr::ForceNext() {
+    Win(0);
+}
+
+void GameMgr::LoadLevel(int level) {
+    if (IsAnimating() || level <= 0) return;
+    if (_isChallenge)
+        Outbound::Player().ChallengeLevel = level - 1;
+    else
+        Outbound::Player().CurrentLevel = level;
+    RestartLevel();
+}
+
+void GameMgr::NextLevelWithItem() {
+    if (IsAnimating()) return;
+    auto& player = Outbound::Player();
+    auto firstWithModes = [](const MapData* map, int after) {
+        if (!map) return -1;
+        for (int i = after + 1; i < static_cast<int>(map->maps.size()); ++i)
+            if (!map->maps[static_cast<std::size_t>(i)].modes.empty()) return i;
+        return -1;
+    };
+    if (_isChallenge) {
+        int found = firstWithModes(LevelFiles::Challenge(), player.ChallengeLevel);
+        if (found >= 0) {
+            player.ChallengeLevel = found;
+            RestartLevel();
+            return;
+        }
+    }
+    int found = firstWithModes(LevelFiles::Normal(), player.CurrentLevel);
+    player.CurrentLevel = found >= 0 ? found : BoardMath::NextScheduledItemLevel(player.CurrentLevel);
+    RestartLevel();
+}
+
+void GameMgr::AddBranch(ButtonBooster* booster) {
+    if (IsAnimating()) return;
+    if (!_isChallenge && Outbound::Player().CurrentLevel == 5) {
+        _gameHint->HideTutorial();
+        LogTutorialEnd("tut_5");
+    }
+    _isBranchAdded = true;
+    _gameHint->HideHand();
+    OnBranchBoosterUsed.Invoke();
+    RecordEvent("OnBranchBoosterUsed");
+    LogUseBooster("extra_branch");
+    if (booster) {
+        booster->DepleteOne();
+        booster->DisableButton();
+        Outbound::SaveGame();
+    }
+    GameSpawner::AddBranch();
+}
+
+void GameMgr::StartChallenge() {
+    _isChallenge = true;
+    _lastLevel = -2;
+    OnChallengeStarted.Invoke();
+    Restart();
+}
+
+void GameMgr::EndChallenge() {
+    _isChallenge = false;
+    _lastLevel = -2;
+    OnChallengeEnded.Invoke();
+    Restart();
+}
+
+void GameMgr::RevokeCoinCollectedWithReason(const std::string& reason) {
+    if (_coinCollected <= 0) return;
+    int amount = _coinCollected;
+    Outbound::Player().AddCoinImmediately(-amount);
+    if (IsActiveAndEnabled()) StartRoutine(DelayedCall(1.0f, true, [] { Outbound::Player().MatchCoin(); }));
+    Outbound::LogCoinSpent(amount, reason, "");
+    _coinCollected = 0;
+}
+
+// ---- tutorial steps and story -----------------------------------------------------------------
+
+void GameMgr::SetState(GameState state) {
+    _state = state;
+    const auto& branches = GameSpawner::Branches();
+    auto rowY = [&](std::size_t i) {
+        return i < branches.size() ? branches[i]->transform().Position().y : 0.f;
+    };
+    switch (state) {
+        case GameState::TUT1_1:
+            _gameHint->ShowHand({-1.5f, rowY(0) + 0.5f, 0}, 1.0f);
+            _gameHint->ShowInstruction(0);
+            LogTutorialBegin("tut_1");
+            break;
+        case GameState::TUT1_2:
+            _gameHint->ShowHand({1.0f, rowY(1) + 0.5f, 0}, 0);
+            _gameHint->ShowInstruction(1);
+            _gameHint->ShowTutorialPanel(1);
+            break;
+        case GameState::TUT2_1:
+            _gameHint->ShowHand({-1.0f, rowY(0) + 0.5f, 0}, 1.0f);
+            _gameHint->ShowInstruction(2);
+            LogTutorialBegin("tut_2");
+            break;
+        case GameState::TUT2_2:
+            _gameHint->ShowHand({0.75f, rowY(1) + 0.5f, 0}, 0);
+            _gameHint->ShowTutorialPanel(2);
+            break;
+        case GameState::NONE:
+            break;
+    }
+}
+
+void GameMgr::ContinueStory() {
+    const auto& b = GameSpawner::Branches();
+    if (b.size() < 5) return;
+    _controller->MoveCats(1, b[3], b[2]);
+    _controller->MoveCats(1, b[4], b[1]);
+}
+
+// ---- every frame ------------------------------------------------------------------------------
+
+void GameMgr::Update() {
+    float dt = engine::Time::DeltaTime();
+    _playTime += dt;
+    auto& player = Outbound::Player();
+    if (_isAnimating || IsTransitioning() || IsShowingPopup() || player.CurrentLevel < 4 ||
+        _gameHint->IsHinting())
+        return;
+    _idleTime += dt;
+    if (_idleTime < GameDefine::GAME_HINT_TIME_INTERVAL) return;
+    _idleTime = 0;
+    ShowIdleHint();
+}
+
+void GameMgr::ShowIdleHint() {
+    auto& player = Outbound::Player();
+    const char* hint;
+    if (!_isBranchAdded && player.CurrentLevel >= 5) {
+        hint = "booster_branch";
+        _gameHint->ShowBoosterBranchHint();
+    } else if (_itemCount >= 1 && _gameHint->IsBoosterItemAvailable()) {
+        hint = "booster_item";
+        _gameHint->ShowBoosterItemHint();
+    } else if (player.BoosterUndoData->UsageNumber >= 1 && player.CurrentLevel >= 4 &&
+               _gameCache->Count() > 0) {
+        hint = "booster_undo";
+        _gameHint->ShowBoosterUndoHint();
+    } else {
+        hint = "booster_skip";
+        _gameHint->ShowBoosterSkipHint();
+    }
+    engine::automation::Record("hint", {{"name", hint}, {"reason", "idle"}});
+}
+
+// ---- analytics ------------------------------------------------------------------------------
+
+void GameMgr::LogEndLevel(bool isWin, const std::string& lostCause) {
+    auto& player = Outbound::Player();
+    if (player.CurrentLevel == 0) return;
+    int seconds = static_cast<int>(_playTime);
+    bool first = _lastLevel != player.CurrentLevel;
+    if (isWin) {
+        Outbound::LogEventGameWin(player.CurrentLevel, _boosterUsed, _moveCount, seconds, first);
+        Outbound::LogEventLevelUp(player.CurrentLevel);
+    } else {
+        Outbound::LogEventGameLose(player.CurrentLevel, _boosterUsed, lostCause, _moveCount, seconds, first);
+    }
+}
+
+void GameMgr::LogUseBooster(const std::string& booster) {
+    Outbound::LogEventUseBooster(Outbound::Player().CurrentLevel, booster);
+    Outbound::EarnVirtualCurrency("booster_" + booster, 1, Outbound::LastScreen(), "", "");
+    _boosterUsed += 1;
+}
+
+void GameMgr::LogTutorialBegin(const std::string& tutName) {
+    Outbound::LogEventTutorialStart(tutName);
+}
+void GameMgr::LogTutorialEnd(const std::string& tutName) {
+    Outbound::LogEventTutorialFinish(tutName);
+}
+
+int GameMgr::CurrentLevelLogFirebase() const {
+    return engine::Preferences::GetInt("LogLevelFirebase", 0);
+}
+
+// ---- popups ---------------------------------------------------------------------------------
+
+void GameMgr::OnPopupShow() {
+    _showingPopupCount += 1;
+}
+
+void GameMgr::OnPopupHide() {
+    _showingPopupCount -= 1;
+    Outbound::LogScreenView("Ingame");
+}
+
+void GameMgr::OnShopHide() {
+    if (!IsShowingPopup()) Outbound::LogScreenView("Ingame");
+}
+
+}  // namespace Velloran

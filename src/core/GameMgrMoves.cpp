@@ -1,0 +1,211 @@
+#include <algorithm>
+
+#include "core/BoardMath.h"
+#include "core/Branch.h"
+#include "core/Cat.h"
+#include "core/GameCache.h"
+#include "core/GameController.h"
+#include "core/GameHint.h"
+#include "core/GameMgr.h"
+#include "core/GameSpawner.h"
+#include "core/Outbound.h"
+#include "core/rules/Rules.h"
+#include "data/PlayerDataSO.h"
+#include "engine/automation/Commands.h"
+#include "meta/ButtonBooster.h"
+#include "shell/PopupMgr.h"
+
+namespace Velloran {
+
+void GameMgr::ClickBranch(Branch* branch) {
+    if (!branch || _isAnimating || IsShowingPopup()) return;
+    switch (_state) {
+        case GameState::TUT1_1:
+            if (branch->Index != 0) return;
+            SetState(GameState::TUT1_2);
+            break;
+        case GameState::TUT1_2:
+            if (branch->Index != 1) return;
+            SetState(GameState::NONE);
+            _gameHint->HideTutorialPanel(1);
+            _gameHint->HideTutorial();
+            LogTutorialEnd("tut_1");
+            break;
+        case GameState::TUT2_1:
+            if (branch->Index != 0) return;
+            SetState(GameState::TUT2_2);
+            break;
+        case GameState::TUT2_2:
+            if (branch->Index != 1) return;
+            SetState(GameState::NONE);
+            _gameHint->HideTutorialPanel(2);
+            _gameHint->HideTutorial();
+            LogTutorialEnd("tut_2");
+            break;
+        case GameState::NONE:
+            break;
+    }
+    _idleTime = 0;
+    _controller->HandleClickedBranch(branch);
+}
+
+void GameMgr::ReleaseBranch(Branch* branch) {
+    ReleaseCompleted(branch);
+}
+
+void GameMgr::ReleaseCompleted(Branch* branch) {
+    if (!_isChallenge) {
+        branch->ReleaseAllCats();
+        ReleaseCats(branch->MaxSpace());
+        return;
+    }
+    branch->MarkedForRelease();
+    // The challenge board leaves together once every branch with cats is marked.
+    const auto& all = GameSpawner::Branches();
+    bool cleared =
+        std::all_of(all.begin(), all.end(), [](Branch* b) { return b->IsEmpty() || b->IsReleasing; });
+    if (cleared) ReleaseAllCats();
+}
+
+void GameMgr::ReleaseCats(int num) {
+    int amount = _isChallenge ? BoardMath::ChallengeReleaseCoins(num) : num;
+    _coinCollected += amount;
+    Outbound::Player().AddCoinImmediately(amount);
+    Outbound::EarnVirtualCurrency("coin", amount, "ingame", "complete_a_branch", "");
+    Outbound::LogCoinEarned(amount, "complete_a_branch", "");
+    int before = _catCount;
+    _catCount -= num;
+    engine::automation::Record(
+        "game", {{"event", "ReleaseCats"}, {"num", num}, {"coins", amount}, {"catCount", _catCount}});
+    if (num == before) {
+        _coinCollected = 0;
+        Win(0);
+    }
+}
+
+void GameMgr::ReleaseAllCats() {
+    _isAnimating = true;
+    for (Branch* b : GameSpawner::Branches()) {
+        b->HideItems();
+        b->HideCatItems();
+        if (!b->IsEmpty()) {
+            ReleaseCats(b->CurrentCatCount());
+            b->ReleaseAllCats();
+        }
+    }
+    _gameHint->HideHand();
+}
+
+void GameMgr::WaitForAllCatsUnlocked(Branch* branch) {
+    if (!branch || !IsActiveAndEnabled()) return;
+    StartRoutine(WaitForAllCatsUnlockedRoutine(branch));
+}
+
+engine::Routine GameMgr::WaitForAllCatsUnlockedRoutine(Branch* branch) {
+    engine::Weak<Branch> weak(branch);
+    for (int check = 0; check < 5; ++check) {
+        Branch* b = weak.Get();
+        if (!b) co_return;
+        const auto& cats = b->Cats();
+        bool anyLocked = std::any_of(cats.begin(), cats.end(), [](Cat* c) { return c->IsLocked(); });
+        if (!anyLocked) {
+            if (b->IsCompleted() && !b->IsReleasing) ReleaseCompleted(b);
+            co_return;
+        }
+        co_await engine::WaitForSeconds(0.5);
+    }
+}
+
+void GameMgr::TriggerItem() {
+    _itemCount -= 1;
+    if (_itemCount == 0) {
+        float delay = 1.5f;
+        if (_currentMode == static_cast<int>(GameMode::Boom)) {
+            delay = 0.5f;
+            if (_catCount > 0) _isAnimating = false;
+        } else if (_currentMode == static_cast<int>(GameMode::Ice)) {
+            delay = 1.0f;
+        }
+        if (IsActiveAndEnabled()) StartRoutine(DelayedCall(delay, false, [this] { PlayEffectClearItem(); }));
+        _currentMode = -1;
+        OnGameModeLoaded.Invoke(-1);
+        engine::automation::Record("game", {{"event", "OnGameModeLoaded"}, {"mode", -1}});
+    }
+    RecheckBranchesAfterItemTriggered();
+}
+
+void GameMgr::RecheckBranchesAfterItemTriggered() {
+    for (Branch* b : GameSpawner::Branches())
+        if (b->IsEligibleForReleaseButLocked() && !b->IsReleasing) WaitForAllCatsUnlocked(b);
+}
+
+void GameMgr::PlayEffectClearItem() {
+    OnItemCleared.Invoke();
+    engine::automation::Record("game", {{"event", "OnItemCleared"}});
+}
+
+void GameMgr::TriggerItem(ButtonBooster* booster) {
+    if (IsAnimating()) return;
+    if (_currentMode >= 0) {
+        std::string name(GameModeLog(static_cast<GameMode>(_currentMode)));
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        LogUseBooster(name);
+    }
+    if (booster) {
+        booster->DepleteOne();
+        booster->DisableButton();
+        Outbound::SaveGame();
+        _idleTime = 0;
+        _gameHint->HideTutorial();
+    }
+    for (Branch* b : GameSpawner::Branches())
+        for (Cat* cat : b->Cats()) cat->TriggerItems();
+}
+
+void GameMgr::ExplodeBomb() {
+    if (IsActiveAndEnabled()) StartRoutine(ExplodeBombRoutine());
+}
+
+engine::Routine GameMgr::ExplodeBombRoutine() {
+    co_await engine::WaitForSeconds(_bombTimer);
+    LogEndLevel(false, "boom");
+    Lose();
+}
+
+bool GameMgr::IsOutOfMove() const {
+    const auto& branches = GameSpawner::Branches();
+    std::vector<Rules::BranchView> views;
+    views.reserve(branches.size());
+    for (Branch* b : branches) views.push_back(b->View());
+    return Rules::IsOutOfMoves(views);
+}
+
+void GameMgr::CheckHint() {
+    if (!IsOutOfMove()) return;
+    _idleTime = 0;
+    auto& player = Outbound::Player();
+    const char* hint = nullptr;
+    if (player.CurrentLevel == 4 && _gameCache->Count() > 0) {
+        hint = "booster_undo";
+        _gameHint->ShowBoosterUndoHint();
+    } else if (!_isBranchAdded && player.CurrentLevel > 4) {
+        hint = "booster_branch";
+        _gameHint->ShowBoosterBranchHint();
+    } else if (_itemCount > 0 && _gameHint->IsBoosterItemAvailable()) {
+        hint = "booster_item";
+        _gameHint->ShowBoosterItemHint();
+    }
+    if (hint) {
+        engine::automation::Record("hint", {{"name", hint}, {"reason", "out_of_moves"}});
+        return;
+    }
+    engine::automation::Record("hint", {{"name", "retry"}, {"reason", "out_of_moves"}});
+    if (IsActiveAndEnabled()) StartRoutine(DelayedCall(1.0f, false, [this] { ShowRetryPopup(); }));
+}
+
+void GameMgr::ShowRetryPopup() {
+    if (auto* popups = PopupMgr::Instance()) popups->ShowRetry();
+}
+
+}  // namespace Velloran

@@ -1,0 +1,101 @@
+#include "core/Branch.h"
+#include "core/Cat.h"
+#include "core/CatMgr.h"
+#include "core/GameCache.h"
+#include "core/GameController.h"
+#include "core/GameHint.h"
+#include "core/GameMgr.h"
+#include "core/GameSpawner.h"
+#include "core/Motion.h"
+#include "core/Outbound.h"
+#include "data/PlayerDataSO.h"
+#include "engine/automation/Commands.h"
+#include "meta/ButtonBooster.h"
+
+namespace Velloran {
+
+void GameMgr::UndoMove(ButtonBooster* booster) {
+    if (IsAnimating() || !_gameCache->LastMove()) return;
+    CacheMove move = *_gameCache->LastMove();
+    auto& player = Outbound::Player();
+    if (player.CurrentLevel == 4) {
+        _gameHint->HideTutorial();
+        LogTutorialEnd("tut_4");
+    }
+    _gameHint->HideHand();
+
+    OnUndoBoosterUsed.Invoke();
+    engine::automation::Record("game", {{"event", "OnUndoBoosterUsed"}});
+    LogUseBooster("undo");
+    if (booster) {
+        booster->DepleteOne();
+        Outbound::SaveGame();
+    }
+    _controller->DeselectCatsIfBranchValid();
+
+    const auto& branches = GameSpawner::Branches();
+    auto at = [&](int i) {
+        return i >= 0 && i < static_cast<int>(branches.size()) ? branches[static_cast<std::size_t>(i)]
+                                                               : nullptr;
+    };
+    Branch* start = at(move.branchTo.Index);
+    Branch* target = at(move.branchFrom.Index);
+    if (!start || !target) return;
+
+    if (!start->IsEmpty()) {
+        if (_isChallenge && start->IsReleasing) start->UnmarkedForRelease();
+        _controller->MoveCats(move.catMoveCount, start, target);
+        return;
+    }
+
+    // The move completed the branch and its cats have left: rebuild it full, take the coins back,
+    // then send the moved cats home.
+    int capacity = start->MaxSpace();
+    int type = move.cats.empty() ? 0 : move.cats.front().type;
+    for (int i = 0; i < capacity; ++i) {
+        Cat* cat = CatMgr::Instance() ? CatMgr::Instance()->Get(type) : nullptr;
+        if (!cat) break;
+        start->AddCat(cat);
+        engine::Vec3 slot = start->SpawnLocalPosition[static_cast<std::size_t>(i)];
+        cat->Spawn(type, slot + engine::Vec3{0, 0.5f, 0}, capacity);
+        cat->transform().SetLocalRotation(0);
+        engine::automation::Record(
+            "smoke", {{"x", cat->transform().Position().x}, {"y", cat->transform().Position().y}});
+        cat->Jump();
+        engine::Weak<Cat> weak(cat);
+        auto spec = Motion::Make(slot.y + 0.5f, slot.y, 0.25f, Motion::Ease::InQuad);
+        spec.OnUpdate = [weak, slot](float y) {
+            if (Cat* c = weak.Get()) c->transform().SetLocalPosition({slot.x, y, slot.z});
+        };
+        spec.OnComplete = [weak] {
+            if (Cat* c = weak.Get()) c->Land();
+        };
+        Motion::Play(cat, std::move(spec));
+    }
+    _catCount += capacity;
+    _coinCollected -= capacity;
+    player.AddCoinImmediately(-capacity);
+    Outbound::SaveGame();
+    Outbound::LogCoinSpent(capacity, "revoke_undo", "");
+    start->AnimatingObjects += 1;
+    target->AnimatingObjects += 1;
+    MoveCatsWithDelay(start, target, move.catMoveCount, 0.5f);
+}
+
+void GameMgr::MoveCatsWithDelay(Branch* from, Branch* to, int catCount, float delay) {
+    if (IsActiveAndEnabled()) StartRoutine(MoveCatsWithDelayRoutine(from, to, catCount, delay));
+}
+
+engine::Routine GameMgr::MoveCatsWithDelayRoutine(Branch* from, Branch* to, int catCount, float delay) {
+    engine::Weak<Branch> f(from), t(to);
+    co_await engine::WaitForSeconds(delay);
+    Branch* a = f.Get();
+    Branch* b = t.Get();
+    if (!a || !b) co_return;
+    a->AnimatingObjects -= 1;
+    b->AnimatingObjects -= 1;
+    Outbound::Player().MatchCoin();
+    _controller->MoveCats(catCount, a, b);
+}
+
+}  // namespace Velloran

@@ -1,0 +1,138 @@
+#include "core/GameScene.h"
+
+#include "common/Enums.h"
+#include "core/Branch.h"
+#include "core/BranchHandler.h"
+#include "core/BranchMgr.h"
+#include "core/Cat.h"
+#include "core/CatAnimation.h"
+#include "core/CatMgr.h"
+#include "core/CatPool.h"
+#include "core/GameCache.h"
+#include "core/GameController.h"
+#include "core/GameHint.h"
+#include "core/GameMgr.h"
+#include "core/LevelFiles.h"
+#include "core/ScreenShape.h"
+#include "data/LevelData.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "meta/Coin.h"
+#include "shell/PopupMgr.h"
+
+namespace Velloran {
+
+engine::Status SetLevelFiles(const std::string& normalPath, const std::string& challengePath) {
+    std::string error;
+    auto normal = LevelFiles::Load(normalPath, error);
+    if (!normal) return engine::Status::Failure(error);
+    std::shared_ptr<const MapData> challenge;
+    if (!challengePath.empty()) {
+        challenge = LevelFiles::Load(challengePath, error);
+        if (!challenge) return engine::Status::Failure(error);
+    }
+    LevelFiles::Use(std::move(normal), std::move(challenge));
+    return {};
+}
+
+namespace {
+
+engine::GameObject* MakeBranch(engine::Transform* parent) {
+    auto* go = engine::GameObject::Create("Branch", parent, false);
+    go->AddComponent<Branch>();
+    // The tappable row: from the root at the edge to past the tip, in the branch's own space.
+    auto* box = go->AddComponent<engine::BoxCollider2D>();
+    box->Size = {7.0f, 1.6f};
+    box->Offset = {3.5f, 0.3f};
+    auto* picture = engine::GameObject::Create("Picture", &go->transform(), true);
+    // The picture grows from its left edge with the bough's top, where cats sit, on its middle line.
+    picture->transform().SetLocalPosition({3.6f, 0, 0});
+    auto* sprite = picture->AddComponent<engine::SpriteRenderer>();
+    sprite->SetLayer(static_cast<int>(SortingLayer::Game));
+    sprite->SetOrder(0);
+    picture->AddComponent<BranchHandler>();
+    go->SetActive(true);
+    return go;
+}
+
+engine::GameObject* MakeCat(engine::Transform* parent, int type) {
+    auto* go = engine::GameObject::Create("Cat" + std::to_string(type + 1), parent, false);
+    go->transform().SetLocalScale(0.9f);
+    auto* skeleton = go->AddComponent<engine::SkeletonAnimation>("cat", "c" + std::to_string(type + 1) + "a");
+    skeleton->SetLayer(static_cast<int>(SortingLayer::Game));
+    go->AddComponent<CatAnimation>();
+    auto* cat = go->AddComponent<Cat>();
+    cat->Type = type;
+    go->SetActive(true);
+    return go;
+}
+
+engine::GameObject* MakeCoin(engine::Transform* parent) {
+    auto* go = engine::GameObject::Create("Coin", parent, false);
+    auto* sprite = go->AddComponent<engine::SpriteRenderer>();
+    sprite->SetSprite("ui/coin");
+    sprite->SetSize({0.5f, 0.5f});
+    sprite->SetLayer(static_cast<int>(SortingLayer::Foreground));
+    go->AddComponent<Coin>();
+    go->SetActive(true);
+    return go;
+}
+
+}  // namespace
+
+void RegisterBoardTemplates() {
+    engine::Templates::Register("Branch", [](engine::Transform* parent) { return MakeBranch(parent); });
+    for (int t = 0; t < CAT_TYPE_COUNT; ++t)
+        engine::Templates::Register("Cat" + std::to_string(t + 1),
+                                    [t](engine::Transform* parent) { return MakeCat(parent, t); });
+    engine::Templates::Register("Coin", [](engine::Transform* parent) { return MakeCoin(parent); });
+    engine::Templates::Register("GameController", [](engine::Transform* parent) {
+        auto* go = engine::GameObject::Create("GameController", parent);
+        go->AddComponent<GameController>();
+        return go;
+    });
+}
+
+void BuildGameScene() {
+    RegisterBoardTemplates();
+
+    auto* cameraObject = engine::GameObject::Create("Main Camera");
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    ScreenShape::SetAspect(camera->Aspect());
+
+    auto* background = engine::GameObject::Create("Background");
+    auto* bg = background->AddComponent<engine::SpriteRenderer>();
+    bg->SetSprite("theme/theme_0");
+    bg->SetLayer(static_cast<int>(SortingLayer::Default));
+
+    auto* branches = engine::GameObject::Create("BranchMgr");
+    auto* branchPool = branches->AddComponent<BranchMgr>();
+    branchPool->TemplateName = "Branch";
+
+    auto* cats = engine::GameObject::Create("CatMgr", nullptr, false);
+    auto* catMgr = cats->AddComponent<CatMgr>();
+    for (int t = 0; t < CAT_TYPE_COUNT; ++t) {
+        auto* poolObject = engine::GameObject::Create("CatPool" + std::to_string(t + 1), &cats->transform());
+        auto* pool = poolObject->AddComponent<CatPool>();
+        pool->TemplateName = "Cat" + std::to_string(t + 1);
+        catMgr->pools.push_back(pool);
+    }
+    cats->SetActive(true);
+
+    auto* coins = engine::GameObject::Create("CoinMgr");
+    coins->AddComponent<CoinMgr>()->TemplateName = "Coin";
+
+    engine::GameObject::Create("PopupMgr")->AddComponent<PopupMgr>();
+
+    auto* manager = engine::GameObject::Create("GameMgr", nullptr, false);
+    manager->AddComponent<GameCache>();
+    manager->AddComponent<GameHint>();
+    manager->AddComponent<GameMgr>();
+    manager->SetActive(true);
+}
+
+}  // namespace Velloran

@@ -1,0 +1,162 @@
+#include "core/GameSpawner.h"
+
+#include "core/BoardMath.h"
+#include "core/Branch.h"
+#include "core/BranchMgr.h"
+#include "core/Cat.h"
+#include "core/CatMgr.h"
+#include "core/ItemCatPosition.h"
+#include "core/rules/Rules.h"
+#include "data/LevelData.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+
+namespace Velloran {
+namespace {
+
+Branch* TakeBranch() {
+    auto* pool = ObjectPool<Branch>::Instance();
+    Branch* b = pool ? pool->Get() : nullptr;
+    if (!b) engine::Log::Error("No branch pool to build the board from");
+    return b;
+}
+
+int Capacity(const LevelData& level) {
+    return level.branches.empty() ? 0 : static_cast<int>(level.branches[0].branch.size());
+}
+
+ItemPos ToItemPos(const ItemPlacement::CatSpot& s) {
+    return ItemPos(s.BranchIndex, s.CatIndex);
+}
+
+SpecialItemPositions ToPositions(const ItemPlacement::Placement& p) {
+    SpecialItemPositions out;
+    for (auto& s : p.Locks) out.ItemPositions.push_back(ToItemPos(s));
+    for (auto& s : p.Keys) out.KeyPositions.push_back(ToItemPos(s));
+    return out;
+}
+
+}  // namespace
+
+void GameSpawner::SpawnBranches(const LevelData& levelData) {
+    _branches.clear();
+    int n = static_cast<int>(levelData.branches.size());
+    int capacity = Capacity(levelData);
+    for (int i = 0; i < n; ++i) {
+        Branch* b = TakeBranch();
+        if (!b) return;
+        b->SetMaxSpace(capacity);
+        bool left = i % 2 == 0;
+        b->Spawn(i, left, BoardMath::BranchRowY(i, n));
+        _branches.push_back(b);
+    }
+}
+
+int GameSpawner::SpawnCats(const LevelData& levelData) {
+    int total = 0;
+    int capacity = Capacity(levelData);
+    auto* cats = CatMgr::Instance();
+    for (std::size_t i = 0; i < levelData.branches.size() && i < _branches.size(); ++i) {
+        Branch* b = _branches[i];
+        b->SetMaxSpace(capacity);
+        auto types = Rules::CatsFromSlots(levelData.branches[i].branch);
+        for (std::size_t j = 0; j < types.size(); ++j) {
+            Cat* cat = cats ? cats->Get(types[j]) : nullptr;
+            if (!cat) {
+                engine::Log::Error("No cat of type {} to place on branch {}", types[j], i);
+                continue;
+            }
+            b->AddCat(cat);
+            cat->Spawn(types[j], b->SpawnLocalPosition[j], capacity);
+            ++total;
+        }
+    }
+    return total;
+}
+
+void GameSpawner::AddBranch() {
+    int n = static_cast<int>(_branches.size());
+    for (Branch* b : _branches)
+        if (b->Index % 2 == n % 2) b->MoveUp();
+    Branch* b = TakeBranch();
+    if (!b) return;
+    b->SetMaxSpace(_branches.empty() ? 4 : _branches[0]->MaxSpace());
+    b->Spawn(n, n % 2 == 0, BoardMath::AddedBranchY(n));
+    _branches.push_back(b);
+}
+
+std::vector<std::vector<int>> GameSpawner::BoardColours() {
+    return ItemCatPosition::ColoursOf(_branches);
+}
+
+SpecialItemPositions GameSpawner::GenerateItemPositions(int gameMode, int itemNum) {
+    switch (static_cast<GameMode>(gameMode)) {
+        case GameMode::Boom:
+            return GenerateBombPositions(itemNum);
+        case GameMode::Prison:
+            return GeneratePrisonPositions();
+        default:
+            return GenerateItemPairPositions(itemNum);
+    }
+}
+
+SpecialItemPositions GameSpawner::GenerateBombPositions(int itemNum) {
+    auto board = BoardColours();
+    if (board.empty()) return {};
+    ItemCatPosition pos(board);
+    return ToPositions(ItemPlacement::GenerateBombPositions(board, itemNum, pos.Ranger()));
+}
+
+SpecialItemPositions GameSpawner::GeneratePrisonPositions() {
+    auto board = BoardColours();
+    if (board.empty()) return {};
+    ItemCatPosition pos(board);
+    auto prisonRange = [](int a, int b) { return engine::Random::Range(a, b); };
+    return ToPositions(ItemPlacement::GeneratePrisonPositions(board, prisonRange, pos.Ranger()));
+}
+
+SpecialItemPositions GameSpawner::GenerateItemPairPositions(int itemNum) {
+    auto board = BoardColours();
+    if (board.empty()) return {};
+    ItemCatPosition pos(board);
+    return ToPositions(ItemPlacement::GenerateItemPairPositions(board, itemNum, pos.Ranger()));
+}
+
+std::vector<ITutorialElement*> GameSpawner::SpawnItems(int gameMode,
+                                                       const SpecialItemPositions& itemPositions,
+                                                       const std::vector<int>& moveCount) {
+    // The items themselves (bombs, cages, prisons, ice, sleep and their keys) hang here once they
+    // exist; the cats that carry a key or bomb already get their ItemType so undo can read it.
+    std::vector<ITutorialElement*> elements;
+    if (_branches.empty()) return elements;
+    auto catAt = [](const ItemPos& p) -> Cat* {
+        if (p.branchIndex < 0 || p.branchIndex >= static_cast<int>(_branches.size())) return nullptr;
+        return _branches[static_cast<std::size_t>(p.branchIndex)]->GetCatAtIndex(p.birdIndex);
+    };
+    ItemType keyType;
+    switch (static_cast<GameMode>(gameMode)) {
+        case GameMode::Boom:
+            keyType = ItemType::Bomb;
+            break;
+        case GameMode::Cage:
+        case GameMode::Prison:
+            keyType = ItemType::Key;
+            break;
+        case GameMode::Ice:
+            keyType = ItemType::Hammer;
+            break;
+        case GameMode::Clock:
+            keyType = ItemType::Clock;
+            break;
+        default:
+            return elements;
+    }
+    (void)moveCount;
+    for (const ItemPos& p : itemPositions.KeyPositions)
+        if (Cat* cat = catAt(p)) cat->ItemType = static_cast<int>(keyType);
+    engine::Log::Info("Obstacles of mode {} not placed: {} locks, {} keys", gameMode,
+                      itemPositions.ItemPositions.size(), itemPositions.KeyPositions.size());
+    return elements;
+}
+
+}  // namespace Velloran
