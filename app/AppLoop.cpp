@@ -13,9 +13,10 @@
 #include "core/GameScene.h"
 #include "data/Content.h"
 #include "data/DataCommands.h"
-#include "data/DataMgr.h"
 #include "data/JsonDataService.h"
+#include "shell/ShellScenes.h"
 #include "engine/audio/Audio.h"
+#include "engine/automation/Commands.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -144,10 +145,19 @@ int AppLoop::Init(const Options& options) {
     RegisterBoardTemplates();
     RegisterBoardCommands();
     RegisterDataCommands();
-    DataMgr::Instance()->LoadPlayerData();
-    DataMgr::Instance()->LoadGameData();
-    world.RegisterScene(1, "Game", BuildGameScene);
-    world.LoadSceneImmediate(1);
+    // The shell's view (scene, popups, boot) joins the board's in one "state" reply.
+    if (const auto* board = engine::automation::Find("state")) {
+        engine::automation::Register("state", [boardState = *board](const engine::automation::Json& c) {
+            auto state = boardState(c);
+            auto shell = ShellStateJson();
+            for (auto& [k, v] : shell.items()) state[k] = v;
+            return state;
+        });
+    }
+    if (options.MinLoadingTime) Boot::SetMinLoadingTime(*options.MinLoadingTime);
+    // The boot scene reads the progress and both level lists, then fades into the game.
+    RegisterShellScenes();
+    world.LoadSceneImmediate(0);
     return 0;
 }
 
@@ -158,6 +168,9 @@ void AppLoop::Frame(double delta) {
     b.Render();
     b.Present();
     ++_impl->frames;
+    // Headless frames run far faster than real time. Letting worker jobs (loads, saves) finish
+    // before the next frame keeps such runs deterministic: a result always arrives one frame later.
+    if (_options.Backend != BackendKind::Window || _options.Automation) engine::Tasks::WaitAll();
 }
 
 int AppLoop::Run() {

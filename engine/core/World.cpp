@@ -31,13 +31,22 @@ void World::Reset() {
     w._destroyComponents.clear();
     w._quitRequested = false;
     w.Compact();
-    for (auto& s : w._systems)
-        if (s.reset) s.reset();
+    for (std::size_t i = 0; i < w._systems.size(); ++i)
+        if (auto reset = w._systems[i].reset) reset();
     Time::Reset();
 }
 
 void World::AddSystem(Phase phase, std::function<void()> step, std::function<void()> reset) {
     _systems.push_back({phase, std::move(step), std::move(reset)});
+}
+
+void World::RunSystems(Phase phase) {
+    // A system's first use of another service may register more systems: index, don't iterate.
+    for (std::size_t i = 0; i < _systems.size(); ++i)
+        if (_systems[i].phase == phase) {
+            auto step = _systems[i].step;
+            step();
+        }
 }
 
 template <class F>
@@ -52,8 +61,7 @@ void World::ForEachComponent(F&& f) {
 
 void World::Step(double unscaledDelta) {
     Time::Advance(unscaledDelta);
-    for (auto& s : _systems)
-        if (s.phase == Phase::BeforeUpdate) s.step();
+    RunSystems(Phase::BeforeUpdate);
     StepSceneLoads();
 
     ForEachComponent([](Component* c) {
@@ -69,16 +77,14 @@ void World::Step(double unscaledDelta) {
     ForEachComponent([](Component* c) {
         if (c->_started) c->LateUpdate();
     });
-    for (auto& s : _systems)
-        if (s.phase == Phase::AfterRoutines) s.step();
+    RunSystems(Phase::AfterRoutines);
 
     ProcessDestroys();
     if (_pendingScene >= 0) {
         int index = std::exchange(_pendingScene, -1);
         SwitchScene(index);
     }
-    for (auto& s : _systems)
-        if (s.phase == Phase::EndOfFrame) s.step();
+    RunSystems(Phase::EndOfFrame);
     Compact();
 }
 

@@ -93,6 +93,7 @@ private:
     void QueueDestroy(Component* c);
     void ProcessDestroys();
     void StepRoutines();
+    void RunSystems(Phase phase);
     void StepSceneLoads();
     void SwitchScene(int index);
     void Compact();

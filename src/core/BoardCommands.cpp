@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "items/ItemState.h"
 
 namespace Velloran {
 namespace {
@@ -38,7 +39,7 @@ Json CatJson(const Cat* cat) {
     auto p = cat->transform().Position();
     c["x"] = p.x;
     c["y"] = p.y;
-    c["items"] = Json::array();
+    c["items"] = ItemsJson(cat->gameObject());
     return c;
 }
 
@@ -57,7 +58,7 @@ Json BranchJson(const Branch* b) {
     Json slots = Json::array();
     for (auto& s : b->SpawnScreenPositions) slots.push_back(Position(s));
     j["slots"] = std::move(slots);
-    j["items"] = Json::array();
+    j["items"] = ItemsJson(b->gameObject());
     Json cats = Json::array();
     for (const Cat* c : b->Cats()) cats.push_back(CatJson(c));
     j["cats"] = std::move(cats);
@@ -155,6 +156,12 @@ void RegisterBoardCommands() {
     Register("skip", [](const Json&) {
         Manager()->NextLevel(nullptr);
         return Json::object();
+    });
+    Register("item_booster", [](const Json&) {
+        GameMgr* mgr = Manager();
+        int before = mgr->ItemCount();
+        mgr->TriggerItem(static_cast<ButtonBooster*>(nullptr));
+        return Json{{"itemCountBefore", before}, {"itemCount", mgr->ItemCount()}};
     });
     Register("state", [](const Json&) { return State(); });
 }

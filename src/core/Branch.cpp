@@ -9,6 +9,9 @@
 #include "core/GameMgr.h"
 #include "core/ScreenShape.h"
 #include "core/Sounds.h"
+#include "engine/core/GameObject.h"
+#include "items/BaseItem.h"
+#include "items/LockedItem.h"
 #include "meta/Coin.h"
 
 namespace Velloran {
@@ -150,7 +153,7 @@ Rules::BranchView Branch::View() const {
     }
     view.Cats = _viewColours;
     view.Capacity = _maxSpace;
-    view.Blocked = _locked;
+    view.Blocked = IsLocked();
     view.Frozen = IsPreCompleted || IsReleasing;
     return view;
 }
@@ -248,7 +251,21 @@ void Branch::UnmarkedForRelease() {
     for (Cat* cat : _cats) cat->Idle();
 }
 
-void Branch::HideItems() {}
+bool Branch::IsLocked() const {
+    if (_locked) return true;
+    for (auto& child : gameObject().Children())
+        if (child->GetComponent<LockedItem>()) return true;
+    return false;
+}
+
+void Branch::HideItems() {
+    // Collected first: a hidden item leaves the branch for its pool.
+    std::vector<engine::Weak<BaseItem>> items;
+    for (auto& child : gameObject().Children())
+        for (BaseItem* item : child->GetComponents<BaseItem>()) items.emplace_back(item);
+    for (auto& item : items)
+        if (auto* i = item.Get()) i->Hide();
+}
 
 void Branch::HideCatItems() {
     for (Cat* cat : _cats) cat->HideItems();

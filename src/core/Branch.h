@@ -67,8 +67,8 @@ public:
     void CalSpawnPositions();
     void RecalSpawnPositions();
 
-    // A prison hangs on the branch as an item; until items exist SetLocked stands in for it.
-    bool IsLocked() const { return _locked; }
+    // True while a prison hangs on the branch; SetLocked forces it (board tests).
+    bool IsLocked() const;
     void SetLocked(bool locked) { _locked = locked; }
 
     // The player tapped the branch.

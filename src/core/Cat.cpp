@@ -8,6 +8,9 @@
 #include "data/PlayerDataSO.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
+#include "items/BaseItem.h"
+#include "items/LockedItem.h"
+#include "items/TimedItemBomb.h"
 
 namespace Velloran {
 
@@ -69,13 +72,41 @@ void Cat::HideRenderer() {
     if (_renderer) _renderer->SetVisible(false);
 }
 
-bool Cat::IsLocked() const {
-    return _locked;
+namespace {
+
+// The items among the cat's direct children, collected first: triggering or hiding one takes it
+// off the cat.
+template <class T>
+std::vector<engine::Weak<T>> ChildItems(const engine::GameObject& go) {
+    std::vector<engine::Weak<T>> out;
+    for (auto& child : go.Children())
+        for (T* item : child->GetComponents<T>()) out.emplace_back(item);
+    return out;
 }
 
-void Cat::TriggerItems() {}
-void Cat::DeactiveBomb() {}
-void Cat::HideItems() {}
+}  // namespace
+
+bool Cat::IsLocked() const {
+    if (_locked) return true;
+    for (auto& child : gameObject().Children())
+        if (child->GetComponent<LockedItem>()) return true;
+    return false;
+}
+
+void Cat::TriggerItems() {
+    for (auto& item : ChildItems<BaseItem>(gameObject()))
+        if (auto* i = item.Get()) i->TriggerEffect();
+}
+
+void Cat::DeactiveBomb() {
+    for (auto& bomb : ChildItems<TimedItemBomb>(gameObject()))
+        if (auto* b = bomb.Get()) b->TriggerEffect();
+}
+
+void Cat::HideItems() {
+    for (auto& item : ChildItems<BaseItem>(gameObject()))
+        if (auto* i = item.Get()) i->Hide();
+}
 
 void Cat::Shake() {
     OnSpawnFinished.Invoke();

@@ -38,7 +38,7 @@ public:
     void HideRenderer();
     bool RendererVisible() const { return _rendererVisible; }
 
-    // Locks (cage, ice, sleep) hang on the cat as items; until they do, SetLocked stands in.
+    // True while a lock (cage, ice, sleep) hangs on the cat; SetLocked forces it (board tests).
     bool IsLocked() const;
     void SetLocked(bool locked) { _locked = locked; }
     // Item hooks: keys fly, bombs are defused, items go back to their pools.

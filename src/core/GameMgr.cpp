@@ -19,6 +19,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Preferences.h"
+#include "items/BaseItem.h"
+#include "items/ItemMgr.h"
+#include "items/TimedItemBomb.h"
 #include "meta/ButtonBooster.h"
 #include "shell/AudioManager.h"
 #include "shell/PopupMgr.h"
@@ -85,6 +88,11 @@ void GameMgr::Start() {
     _sceneSubscriptions.push_back(Branch::OnBranchClicked.Subscribe([this](Branch* b) { ClickBranch(b); }));
     _sceneSubscriptions.push_back(PopupMgr::OnPopupShowed.Subscribe([this] { OnPopupShow(); }));
     _sceneSubscriptions.push_back(PopupMgr::OnPopupHidden.Subscribe([this] { OnPopupHide(); }));
+    _sceneSubscriptions.push_back(BaseItem::OnItemTriggered.Subscribe([this] { TriggerItem(); }));
+    _sceneSubscriptions.push_back(TimedItemBomb::OnBombTriggered.Subscribe([this] { _isAnimating = true; }));
+    _sceneSubscriptions.push_back(TimedItemBomb::OnBombExploded.Subscribe([this] { ExplodeBomb(); }));
+    _sceneSubscriptions.push_back(
+        TimedItemBomb::OnBombExplosionAbandoned.Subscribe([this] { OnBombExplosionAbandoned(); }));
     AudioManager::Instance()->PlaySound(AudioManager::SoundID::BGM, AudioManager::SoundType::BGM, true);
 }
 
@@ -202,7 +210,16 @@ void GameMgr::BuildObstacles(int index, const LevelData& record) {
     }
     if (showTutorial) _gameHint->ShowTutMode(_currentMode);
 
-    _tutorialElements = GameSpawner::SpawnItems(_currentMode, positions, bombCounts);
+    int placed = 0;
+    _tutorialElements = GameSpawner::SpawnItems(_currentMode, positions, bombCounts, index, &placed);
+    // What could not be placed (a position naming a missing branch or cat) is not counted down.
+    _itemCount = placed;
+    if (placed == 0) {
+        _currentMode = -1;
+        OnGameModeLoaded.Invoke(-1);
+        RecordEvent("OnGameModeLoaded", {{"mode", -1}});
+        return;
+    }
     if (showTutorial)
         for (auto* e : _tutorialElements) e->OnTutorialStart();
 }
@@ -229,6 +246,16 @@ void GameMgr::ClearLevel() {
     auto branches = GameSpawner::Branches();
     GameSpawner::ClearBranches();
     for (Branch* b : branches) b->Hide();
+    // Items caught mid-animation on the item manager's node (a key in flight, ice shattering). Done
+    // even once the mode has gone back to -1: the last key may still be flying towards a lock that
+    // the next level reuses from its pool.
+    if (auto* items = ItemMgr::Instance()) {
+        std::vector<engine::Weak<BaseItem>> loose;
+        for (auto& child : items->gameObject().Children())
+            for (auto* item : child->GetComponents<BaseItem>()) loose.emplace_back(item);
+        for (auto& item : loose)
+            if (auto* i = item.Get(); i && i->gameObject().ActiveSelf()) i->Hide();
+    }
 }
 
 // ---- winning, restarting, losing -----------------------------------------------------------

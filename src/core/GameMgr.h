@@ -83,6 +83,9 @@ public:
     void RecheckBranchesAfterItemTriggered();
     void PlayEffectClearItem();
     void ExplodeBomb();
+    // A bomb's explosion was cut short by its release: play goes on unless another bomb is
+    // going off or the level is being won.
+    void OnBombExplosionAbandoned();
     bool IsOutOfMove() const;
     void CheckHint();
     void ShowRetryPopup();

@@ -12,6 +12,8 @@
 #include "core/rules/Rules.h"
 #include "data/PlayerDataSO.h"
 #include "engine/automation/Commands.h"
+#include "engine/core/GameObject.h"
+#include "items/TimedItemBomb.h"
 #include "meta/ButtonBooster.h"
 #include "shell/PopupMgr.h"
 
@@ -161,6 +163,16 @@ void GameMgr::TriggerItem(ButtonBooster* booster) {
     }
     for (Branch* b : GameSpawner::Branches())
         for (Cat* cat : b->Cats()) cat->TriggerItems();
+}
+
+void GameMgr::OnBombExplosionAbandoned() {
+    if (_isWinning || _catCount <= 0) return;
+    for (Branch* b : GameSpawner::Branches())
+        for (Cat* cat : b->Cats())
+            if (auto* bomb = cat->gameObject().GetComponentInChildren<TimedItemBomb>();
+                bomb && bomb->IsExploding())
+                return;
+    _isAnimating = false;
 }
 
 void GameMgr::ExplodeBomb() {

@@ -21,6 +21,7 @@
 #include "engine/input/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "items/ItemTemplates.h"
 #include "meta/Coin.h"
 #include "shell/PopupMgr.h"
 
@@ -127,6 +128,8 @@ void BuildGameScene() {
     coins->AddComponent<CoinMgr>()->TemplateName = "Coin";
 
     engine::GameObject::Create("PopupMgr")->AddComponent<PopupMgr>();
+
+    BuildItemObjects();
 
     auto* manager = engine::GameObject::Create("GameMgr", nullptr, false);
     manager->AddComponent<GameCache>();

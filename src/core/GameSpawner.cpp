@@ -10,6 +10,7 @@
 #include "data/LevelData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "items/ItemSpawner.h"
 
 namespace Velloran {
 namespace {
@@ -124,39 +125,11 @@ SpecialItemPositions GameSpawner::GenerateItemPairPositions(int itemNum) {
 
 std::vector<ITutorialElement*> GameSpawner::SpawnItems(int gameMode,
                                                        const SpecialItemPositions& itemPositions,
-                                                       const std::vector<int>& moveCount) {
-    // The items themselves (bombs, cages, prisons, ice, sleep and their keys) hang here once they
-    // exist; the cats that carry a key or bomb already get their ItemType so undo can read it.
-    std::vector<ITutorialElement*> elements;
-    if (_branches.empty()) return elements;
-    auto catAt = [](const ItemPos& p) -> Cat* {
-        if (p.branchIndex < 0 || p.branchIndex >= static_cast<int>(_branches.size())) return nullptr;
-        return _branches[static_cast<std::size_t>(p.branchIndex)]->GetCatAtIndex(p.birdIndex);
-    };
-    ItemType keyType;
-    switch (static_cast<GameMode>(gameMode)) {
-        case GameMode::Boom:
-            keyType = ItemType::Bomb;
-            break;
-        case GameMode::Cage:
-        case GameMode::Prison:
-            keyType = ItemType::Key;
-            break;
-        case GameMode::Ice:
-            keyType = ItemType::Hammer;
-            break;
-        case GameMode::Clock:
-            keyType = ItemType::Clock;
-            break;
-        default:
-            return elements;
-    }
-    (void)moveCount;
-    for (const ItemPos& p : itemPositions.KeyPositions)
-        if (Cat* cat = catAt(p)) cat->ItemType = static_cast<int>(keyType);
-    engine::Log::Info("Obstacles of mode {} not placed: {} locks, {} keys", gameMode,
-                      itemPositions.ItemPositions.size(), itemPositions.KeyPositions.size());
-    return elements;
+                                                       const std::vector<int>& moveCount, int level,
+                                                       int* placed) {
+    auto result = ItemSpawner::SpawnItems(gameMode, _branches, itemPositions, moveCount, level);
+    if (placed) *placed = result.Placed;
+    return std::move(result.Elements);
 }
 
 }  // namespace Velloran

@@ -26,9 +26,12 @@ public:
     static SpecialItemPositions GeneratePrisonPositions();
     static SpecialItemPositions GenerateItemPairPositions(int itemNum);
 
-    // Hangs the level's items on their cats; returns the cats and items of the obstacle's lesson.
+    // Hangs the level's items on their cats and wires every lock to its key; returns the cats and
+    // items of the obstacle's lesson. Positions naming a missing branch or cat are logged with
+    // `level` and skipped; `placed` gets the number of key items or bombs hung.
     static std::vector<ITutorialElement*> SpawnItems(int gameMode, const SpecialItemPositions& itemPositions,
-                                                     const std::vector<int>& moveCount);
+                                                     const std::vector<int>& moveCount, int level = -1,
+                                                     int* placed = nullptr);
 
     // The board's colours, inner cat first, as the position generators see them.
     static std::vector<std::vector<int>> BoardColours();

@@ -1,0 +1,45 @@
+#include "items/TxtBombIndicatorSpawner.h"
+
+#include "common/Enums.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "items/TimedItemBomb.h"
+
+namespace Velloran {
+
+void TxtBombIndicatorSpawner::Start() {
+    for (int i = 0; i < poolSize; ++i) Add();
+    _onBomb = TimedItemBomb::OnBomInitiated.Subscribe([this](engine::SkeletonAnimation* s) { Spawn(s); });
+}
+
+void TxtBombIndicatorSpawner::OnDestroy() {
+    _onBomb.Reset();
+    ObjectPool<TxtBombIndicator>::OnDestroy();
+}
+
+void TxtBombIndicatorSpawner::Spawn(engine::SkeletonAnimation* skeleton) {
+    TxtBombIndicator* number = Get();
+    if (!number) return;
+    number->Show();
+    number->AttachToBomb(skeleton);
+}
+
+engine::Canvas* TxtBombIndicatorSpawner::CanvasOf() const {
+    return gameObject().GetComponent<engine::Canvas>();
+}
+
+void TxtBombIndicatorSpawner::BringToFront() {
+    if (auto* canvas = CanvasOf()) {
+        canvas->SetLayer(static_cast<int>(SortingLayer::Tutorial));
+        canvas->SetOrder(21);
+    }
+}
+
+void TxtBombIndicatorSpawner::BringBack() {
+    if (auto* canvas = CanvasOf()) {
+        canvas->SetLayer(static_cast<int>(SortingLayer::Foreground));
+        canvas->SetOrder(0);
+    }
+}
+
+}  // namespace Velloran

@@ -1,0 +1,274 @@
+#include "shell/GameHud.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/Enums.h"
+#include "core/GameMgr.h"
+#include "core/Outbound.h"
+#include "data/PlayerDataSO.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "shell/CloseAfterAnimDone.h"
+#include "shell/PopupHome.h"
+#include "shell/PopupManager.h"
+#include "shell/PopupMgr.h"
+#include "shell/SDKManager.h"
+#include "shell/UiKit.h"
+
+namespace Velloran {
+namespace {
+
+using UiKit::Place;
+
+engine::Weak<PopupManager> g_small;
+engine::Weak<PopupHome> g_home;
+engine::Weak<PopupSetting> g_setting;
+
+constexpr engine::Color TEXT_DARK{0.25f, 0.19f, 0.18f, 1};
+constexpr engine::Color OVERLAY{0.08f, 0.06f, 0.12f, 0.72f};  // shown black at this alpha
+
+int Layer(SortingLayer l) {
+    return static_cast<int>(l);
+}
+
+engine::Canvas* Canvas(engine::GameObject* o, SortingLayer layer, int order) {
+    auto* canvas = UiKit::MakeCanvas(o, Layer(layer), order);
+    // Wider than the reference (tablets): fit the height instead, so nothing leaves the screen.
+    canvas->MatchWidthOrHeight = engine::Screen::Aspect() > 1440.0f / 1920.0f ? 1.0f : 0.0f;
+    return canvas;
+}
+
+// A popup box with a title, in the middle of the screen.
+engine::GameObject* PopupBox(engine::Transform* parent, const std::string& name, const std::string& title,
+                             bool active = false) {
+    auto* root = UiKit::StretchNode(parent, name, active);
+    auto* panel =
+        UiKit::Picture(&root->transform(), "Panel", "ui/popup_panel", {{0.5f, 0.5f}, {0, 0}, {1100, 1000}});
+    UiKit::Label(&panel->gameObject().transform(), "Title", title, 96, {{0.5f, 1}, {0, -170}, {900, 160}},
+                 TEXT_DARK);
+    return root;
+}
+
+engine::Transform& PanelOf(engine::GameObject* box) {
+    return *box->transform().Find("Panel");
+}
+
+engine::Button* BoxButton(engine::GameObject* box, const std::string& name, const std::string& caption,
+                          engine::Vec2 position, const char* sprite = "ui/button_green") {
+    return UiKit::MakeButton(&PanelOf(box), name, sprite, {{0.5f, 0.5f}, position, {420, 150}}, caption);
+}
+
+void Screen(engine::GameObject* popup, const char* name) {
+    popup->AddComponent<ScreenOnShow>()->screenName = name;
+}
+
+void ContinueAfterWin() {
+    if (auto* mgr = PopupMgr::Instance()) mgr->HidePopup();
+    if (GameMgr::HasInstance()) GameMgr::Instance()->ForceRestart();
+}
+
+void RestartFromPopup() {
+    if (GameMgr::HasInstance()) GameMgr::Instance()->RestartLevel();
+}
+
+void ClosePopup() {
+    if (auto* mgr = PopupMgr::Instance()) mgr->HidePopup();
+}
+
+// The seven popups of the level flow. Their contents grow with the economy; for now each can
+// continue the game the way its finished version will.
+void BuildManagedPopups(PopupMgr& mgr) {
+    auto* root = &mgr.gameObject();
+    if (!root->GetComponent<engine::Canvas>()) Canvas(root, SortingLayer::Popup, 0);
+    if (!root->GetComponent<engine::RectTransform>()) root->AddComponent<engine::RectTransform>();
+    auto* filler = UiKit::Filler(&root->transform(), "blackFiller", OVERLAY, false);
+    mgr.blackFiller = filler;
+
+    auto* win = PopupBox(&root->transform(), "PopupWin", "Level complete!");
+    UiKit::OnClick(BoxButton(win, "btnContinue", "Next", {0, -250}), ContinueAfterWin);
+    Screen(win, "PopupWin");
+    mgr.popupWin = win;
+
+    auto* winChallenge = PopupBox(&root->transform(), "PopupWinChallenge", "Challenge won!");
+    UiKit::OnClick(BoxButton(winChallenge, "btnContinue", "Next", {0, -250}), ContinueAfterWin);
+    Screen(winChallenge, "PopupWinChallenge");
+    mgr.popupWinChallenge = winChallenge;
+
+    auto* complete = PopupBox(&root->transform(), "PopupComplete", "Well done!");
+    UiKit::OnClick(BoxButton(complete, "btnContinue", "Next", {0, -250}), ContinueAfterWin);
+    Screen(complete, "PopupComplete");
+    mgr.popupComplete = complete;
+
+    auto* lose = PopupBox(&root->transform(), "PopupLose", "Boom! Level lost");
+    UiKit::OnClick(BoxButton(lose, "btnRetry", "Retry", {0, -250}), RestartFromPopup);
+    Screen(lose, "PopupLose");
+    mgr.popupLose = lose;
+
+    auto* retry = PopupBox(&root->transform(), "PopupRetry", "No moves left");
+    UiKit::OnClick(BoxButton(retry, "btnRetry", "Retry", {0, -250}), RestartFromPopup);
+    UiKit::OnClick(
+        UiKit::MakeButton(&PanelOf(retry), "btnClose", "ui/close", {{1, 1}, {-90, -90}, {110, 110}}),
+        ClosePopup);
+    Screen(retry, "PopupRetry");
+    mgr.popupRetry = retry;
+
+    auto* booster = PopupBox(&root->transform(), "PopupBooster", "Booster");
+    UiKit::OnClick(
+        UiKit::MakeButton(&PanelOf(booster), "btnClose", "ui/close", {{1, 1}, {-90, -90}, {110, 110}}),
+        ClosePopup);
+    Screen(booster, "PopupBooster");
+    mgr.popupBooster = booster;
+
+    auto* rating = PopupBox(&root->transform(), "PopupRating", "Enjoying the cats?");
+    UiKit::OnClick(
+        UiKit::MakeButton(&PanelOf(rating), "btnClose", "ui/close", {{1, 1}, {-90, -90}, {110, 110}}),
+        ClosePopup);
+    mgr.popupRating = rating;
+}
+
+PopupManager* BuildSmallPopups() {
+    auto* root = engine::GameObject::Create("HomeArea", nullptr, false);
+    Canvas(root, SortingLayer::Popup, 10);
+    auto* manager = root->AddComponent<PopupManager>();
+    manager->blackFiller =
+        &UiKit::Filler(&root->transform(), "blackFiller", {0, 0, 0, 0.6f}, false)->gameObject();
+
+    auto* settingObject = PopupBox(&root->transform(), "PopupSetting", "Settings");
+    auto* setting = settingObject->AddComponent<PopupSetting>();
+    setting->btnBGM =
+        UiKit::MakeSwitch(&PanelOf(settingObject), "btnBGM", {{0.5f, 0.5f}, {200, 120}, {160, 80}}, "Music");
+    setting->btnSFX =
+        UiKit::MakeSwitch(&PanelOf(settingObject), "btnSFX", {{0.5f, 0.5f}, {200, -80}, {160, 80}}, "Sounds");
+    engine::Weak<PopupManager> weakManager(manager);
+    UiKit::OnClick(
+        UiKit::MakeButton(&PanelOf(settingObject), "btnClose", "ui/close", {{1, 1}, {-90, -90}, {110, 110}}),
+        [weakManager] {
+            if (auto* m = weakManager.Get()) m->HidePopup();
+        });
+    g_setting = setting;
+
+    auto* ratingObject = PopupBox(&root->transform(), "PopupRatingHome", "Enjoying the cats?");
+    manager->popupRating = ratingObject->AddComponent<PulsePopup>();
+    UiKit::OnClick(
+        UiKit::MakeButton(&PanelOf(ratingObject), "btnClose", "ui/close", {{1, 1}, {-90, -90}, {110, 110}}),
+        [weakManager] {
+            if (auto* m = weakManager.Get()) m->ShowThanks();
+        });
+
+    auto* thanksObject = UiKit::StretchNode(&root->transform(), "PopupThanks", false);
+    manager->popupThanks = thanksObject->AddComponent<StaticPopup>();
+    UiKit::Label(&thanksObject->transform(), "Caption", "Thank you!", 110,
+                 {{0.5f, 0.5f}, {0, -260}, {1000, 200}});
+    auto* star = engine::GameObject::Create("Star", &thanksObject->transform(), false);
+    auto* view = star->AddComponent<engine::SkeletonAnimation>("thanks");
+    view->SetLayer(Layer(SortingLayer::Popup));
+    view->SetOrder(20);
+    star->AddComponent<ClosePopupAfterAnimDone>()->animName = "thanks";
+    star->SetActive(true);
+
+    root->SetActive(true);
+    return manager;
+}
+
+PopupHome* BuildHome() {
+    auto* root = engine::GameObject::Create("PopupHome", nullptr, false);
+    Canvas(root, SortingLayer::Popup, 5);
+    auto* home = root->AddComponent<PopupHome>();
+    auto* panel = UiKit::StretchNode(&root->transform(), "panel", false);
+    UiKit::Filler(&panel->transform(), "Dim", {0, 0, 0, 0.6f});
+    auto* box = PopupBox(&panel->transform(), "popup", "Velloran", true);
+    engine::Weak<PopupHome> weak(home);
+    UiKit::OnClick(BoxButton(box, "btnPlay", "Play", {0, -250}), [weak] {
+        if (auto* h = weak.Get()) h->Hide();
+    });
+    auto* mail = UiKit::Picture(&PanelOf(box), "mail", "ui/star", {{0, 1}, {130, -130}, {120, 120}});
+    mail->gameObject().SetActive(false);
+    home->panel = panel;
+    home->popup = box;
+    home->mail = &mail->gameObject();
+    root->SetActive(true);
+    return home;
+}
+
+void BuildHudButtons(PopupManager* small, PopupHome* home, PopupSetting* setting) {
+    auto* root = engine::GameObject::Create("GameHud", nullptr, false);
+    Canvas(root, SortingLayer::UI, 0);
+    auto* btnHome =
+        UiKit::MakeButton(&root->transform(), "btnHome", "ui/home", {{0, 1}, {120, -120}, {150, 150}});
+    engine::Weak<PopupHome> weakHome(home);
+    UiKit::OnClick(btnHome, [weakHome] {
+        if (auto* h = weakHome.Get()) h->Show();
+    });
+    auto* btnSetting = UiKit::MakeButton(&root->transform(), "btnSetting", "ui/settings",
+                                         {{1, 1}, {-120, -120}, {150, 150}});
+    engine::Weak<PopupManager> weakSmall(small);
+    engine::Weak<PopupSetting> weakSetting(setting);
+    UiKit::OnClick(btnSetting, [weakSmall, weakSetting] {
+        if (auto* m = weakSmall.Get()) m->ShowPopup(weakSetting.Get());
+    });
+    auto* level =
+        UiKit::Label(&root->transform(), "txtLevel", "", 80, {{0.5f, 1}, {0, -120}, {700, 140}}, TEXT_DARK);
+    level->gameObject().AddComponent<HudLevelText>();
+    root->SetActive(true);
+}
+
+}  // namespace
+
+void BuildGameHud() {
+    if (auto* bg = engine::FindObject("Background"))
+        if (!bg->GetComponent<CoverScreen>()) bg->AddComponent<CoverScreen>();
+
+    PopupMgr* mgr = PopupMgr::Instance();
+    if (!mgr) mgr = engine::GameObject::Create("PopupMgr")->AddComponent<PopupMgr>();
+    if (!mgr->blackFiller) BuildManagedPopups(*mgr);
+
+    auto* small = BuildSmallPopups();
+    auto* home = BuildHome();
+    g_small = small;
+    g_home = home;
+    BuildHudButtons(small, home, g_setting.Get());
+}
+
+PopupManager* FindSmallPopupManager() {
+    return g_small.Get();
+}
+PopupHome* FindPopupHome() {
+    return g_home.Get();
+}
+PopupSetting* FindPopupSetting() {
+    return g_setting.Get();
+}
+
+void CoverScreen::LateUpdate() {
+    auto* sprite = gameObject().GetComponent<engine::SpriteRenderer>();
+    auto* camera = engine::Camera::Main();
+    if (!sprite || !camera) return;
+    engine::Vec2 size = sprite->Size();
+    if (size.x <= 0 || size.y <= 0) return;
+    float scale = std::max({1.0f, camera->WorldWidth() / size.x, camera->WorldHeight() / size.y});
+    transform().SetLocalScale(scale);
+}
+
+void HudLevelText::Update() {
+    int level = Outbound::Player().CurrentLevel;
+    if (level == _shown) return;
+    _shown = level;
+    if (auto* text = gameObject().GetComponent<engine::Text>())
+        text->SetText(level <= 0 ? std::string("Story") : "Level " + std::to_string(level));
+}
+
+void ScreenOnShow::OnEnable() {
+    if (*screenName) SDKManager::Instance()->LogScreenView(screenName);
+}
+
+}  // namespace Velloran

@@ -1,0 +1,68 @@
+#include "shell/SDKManager.h"
+
+#include <cctype>
+#include <climits>
+
+#include "core/Outbound.h"
+#include "data/BoosterPackSO.h"
+#include "data/PlayerDataSO.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "shell/SdkCalls.h"
+
+namespace Velloran {
+
+void SDKManager::LogScreenView(const std::string& name) {
+    SdkCalls::SetCurrentScreenName(name, "");
+    LastScreen = name;
+}
+
+void SDKManager::LogClickShop(const std::string& name) {
+    SdkCalls::LogEventShowShop(name);
+}
+
+void SDKManager::LogCoinEarned(int amount, const std::string& itemType, const std::string& itemID) {
+    SdkCalls::EarnVirtualCurrency("coin", amount, LastScreen, itemType, itemID);
+}
+
+void SDKManager::LogCoinSpent(int amount, const std::string& itemType, const std::string& itemID) {
+    SdkCalls::SpendVirtualCurrency("coin", amount, LastScreen, itemType, itemID);
+}
+
+void SDKManager::LogRewardBooster(const BoosterPackSO& booster) {
+    std::string name = booster.Name;
+    for (auto& c : name) {
+        if (c == ' ')
+            c = '_';
+        else
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    SdkCalls::EarnVirtualCurrency("booster_" + name, booster.UsageNumber, LastScreen, "booster", "");
+}
+
+void SDKManager::Update() {
+    if (_interstitialTime > 0) _interstitialTime -= engine::Time::DeltaTime();
+}
+
+bool SDKManager::ShowInterstitial(const std::string& placement) {
+    engine::Log::Info("ShowInterstitial: check show inter...");
+    if (show_inter_at_level == UNSET_INTER_LEVEL)
+        show_inter_at_level = SdkCalls::GetInt("start_level_show_interstitial");
+    if (Outbound::Player().CurrentLevel < show_inter_at_level) {
+        engine::Log::Info("ShowInterstitial: show inter at level > {}", show_inter_at_level);
+        return false;
+    }
+    if (placement != "on_focus") {
+        ++_playCount;
+        if (_interstitialTime > 0 || _playCount < _playCountLimit) return false;
+    } else if (_interstitialTime > 0) {
+        return false;
+    }
+    SdkCalls::ShowInterstitial(placement, false, INT_MAX);
+    SdkCalls::LogEventAppflyerShowInter(placement);
+    _playCount = 0;
+    _interstitialTime = static_cast<float>(_interstitialInterval);
+    return true;
+}
+
+}  // namespace Velloran

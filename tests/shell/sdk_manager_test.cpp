@@ -1,0 +1,120 @@
+#include "tests/shell/ShellFixture.h"
+
+#include <climits>
+
+#include "data/BoosterPackSO.h"
+#include "data/PlayerDataSO.h"
+#include "shell/SDKManager.h"
+
+namespace shell_test {
+namespace {
+
+using Velloran::SDKManager;
+
+class SdkManagerTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        player = std::make_unique<Velloran::PlayerDataSO>();
+        player->InitData();
+        player->CurrentLevel = 10;
+        Velloran::Outbound::UsePlayer(player.get());
+    }
+    SDKManager& Sdk() { return *SDKManager::Instance(); }
+    int AdRequests() { return Outbound("AdsManager.ShowInterstitial"); }
+
+    std::unique_ptr<Velloran::PlayerDataSO> player;
+};
+
+TEST_F(SdkManagerTest, TheLevelThresholdComesFromRemoteConfiguration) {
+    Velloran::SdkCalls::SetRemoteValue("start_level_show_interstitial", 12);
+    EXPECT_FALSE(Sdk().ShowInterstitial("next_level"));
+    EXPECT_EQ(Sdk().show_inter_at_level, 12);
+    EXPECT_EQ(Sdk().PlayCount(), 0);  // refused before the play count
+    Velloran::SdkCalls::SetRemoteValue("start_level_show_interstitial", 3);
+    player->CurrentLevel = 12;
+    EXPECT_TRUE(Sdk().ShowInterstitial("next_level"));  // 12 was kept, not read again
+    EXPECT_EQ(AdRequests(), 1);
+}
+
+TEST_F(SdkManagerTest, ARemoteThresholdOfTwoIsReadAgainOnEveryCall) {
+    Velloran::SdkCalls::SetRemoteValue("start_level_show_interstitial", 2);
+    player->CurrentLevel = 1;
+    EXPECT_FALSE(Sdk().ShowInterstitial("next_level"));
+    Velloran::SdkCalls::SetRemoteValue("start_level_show_interstitial", 5);
+    player->CurrentLevel = 4;
+    EXPECT_FALSE(Sdk().ShowInterstitial("next_level"));
+    EXPECT_EQ(Sdk().show_inter_at_level, 5);
+}
+
+TEST_F(SdkManagerTest, TheCooldownRefusesWithoutChangingItAndEndsAfterThirtyOneSeconds) {
+    ASSERT_TRUE(Sdk().ShowInterstitial("next_level"));
+    auto request = LastOutbound("AdsManager.ShowInterstitial");
+    EXPECT_EQ(request["placement"], "next_level");
+    EXPECT_EQ(request["isOnFocus"], false);
+    EXPECT_EQ(request["level"], INT_MAX);
+    EXPECT_EQ(LastOutbound("EventTracking.LogEventAppflyerShowInter")["placement"], "next_level");
+    EXPECT_FLOAT_EQ(Sdk().InterstitialTime(), 31);
+
+    harness->Seconds(10);
+    float left = Sdk().InterstitialTime();
+    EXPECT_NEAR(left, 21, 0.05f);
+    EXPECT_FALSE(Sdk().ShowInterstitial("next_level"));
+    EXPECT_FLOAT_EQ(Sdk().InterstitialTime(), left);
+    EXPECT_FALSE(Sdk().ShowInterstitial("on_focus"));
+    EXPECT_EQ(AdRequests(), 1);
+
+    harness->Seconds(21.1);
+    EXPECT_TRUE(Sdk().ShowInterstitial("click_retry"));
+    EXPECT_EQ(Sdk().PlayCount(), 0);
+    EXPECT_EQ(AdRequests(), 2);
+}
+
+TEST_F(SdkManagerTest, OnFocusLeavesThePlayCountAlone) {
+    struct Case {
+        const char* placement;
+        int playCountAfterRefusal;
+    } cases[] = {{"next_level", 2}, {"on_focus", 1}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.placement);
+        harness.reset();
+        harness = std::make_unique<testing_support::Harness>();
+        ASSERT_TRUE(Sdk().ShowInterstitial("next_level"));
+        EXPECT_FALSE(Sdk().ShowInterstitial("next_level"));  // cooling down; counts a play
+        EXPECT_EQ(Sdk().PlayCount(), 1);
+        EXPECT_FALSE(Sdk().ShowInterstitial(c.placement));
+        EXPECT_EQ(Sdk().PlayCount(), c.playCountAfterRefusal);
+    }
+}
+
+TEST_F(SdkManagerTest, CurrencyEventsCarryTheLastScreen) {
+    Sdk().LogScreenView("PopupShop");
+    EXPECT_EQ(Sdk().LastScreen, "PopupShop");
+    EXPECT_EQ(LastOutbound("EventTracking.SetCurrentScreenName")["screenName"], "PopupShop");
+    Sdk().LogCoinEarned(40, "complete", "x2_coin");
+    auto earn = LastOutbound("EventTracking.EarnVirtualCurrency");
+    EXPECT_EQ(earn["name"], "coin");
+    EXPECT_EQ(earn["value"], 40);
+    EXPECT_EQ(earn["placement"], "PopupShop");
+    EXPECT_EQ(earn["itemType"], "complete");
+    EXPECT_EQ(earn["itemId"], "x2_coin");
+    Sdk().LogCoinSpent(50, "skin", "cat_3");
+    auto spend = LastOutbound("EventTracking.SpendVirtualCurrency");
+    EXPECT_EQ(spend["value"], 50);
+    EXPECT_EQ(spend["placement"], "PopupShop");
+
+    Velloran::BoosterPackSO booster;
+    booster.Name = "Extra Branch";
+    booster.UsageNumber = 3;
+    Sdk().LogRewardBooster(booster);
+    auto reward = LastOutbound("EventTracking.EarnVirtualCurrency");
+    EXPECT_EQ(reward["name"], "booster_extra_branch");
+    EXPECT_EQ(reward["value"], 3);
+    EXPECT_EQ(reward["itemType"], "booster");
+    EXPECT_EQ(reward["itemId"], "");
+    Sdk().LogClickShop("shop_cat");
+    EXPECT_EQ(LastOutbound("EventTracking.LogEventShowShop")["action"], "shop_cat");
+}
+
+}  // namespace
+}  // namespace shell_test
