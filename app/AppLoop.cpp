@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/AutomationDriver.h"
+#include "app/Autoplay.h"
 #include "app/Showcase.h"
 #include "core/BoardCommands.h"
 #include "core/GameScene.h"
@@ -101,8 +102,10 @@ int AppLoop::Init(const Options& options) {
     BackendKind kind = options.Backend;
     if (kind == BackendKind::Window && !options.BackendGiven && !HasDisplay()) {
         kind = BackendKind::Offscreen;
-        // Without a display, play a short while and leave a picture of it.
-        if (!_options.Frames && !_options.Seconds && !_options.Automation) _options.Seconds = 10;
+        // Without a display, let the solver play a few levels and leave a picture of the last frame.
+        if (!_options.Frames && !_options.Seconds && !_options.Automation && !_options.Autoplay && !_options.Demo)
+            _options.Autoplay = 3;
+        if (_options.Demo && !_options.Frames && !_options.Seconds) _options.Seconds = 10;
         if (_options.Screenshot.empty() && !_options.Automation)
             _options.Screenshot = (fs::path(_dataDir) / "last-frame.png").string();
         std::cerr << "velloran: no display available, using the offscreen backend"
@@ -174,6 +177,14 @@ void AppLoop::Frame(double delta) {
 }
 
 int AppLoop::Run() {
+    if (_options.Autoplay) {
+        Autoplayer player([this] { Frame(FIXED_FRAME); }, {}, &std::cout);
+        AutoplayReport report = player.Play(*_options.Autoplay);
+        if (!report.Failure.empty()) std::cerr << "velloran: autoplay: " << report.Failure << "\n";
+        if (!_options.Screenshot.empty())
+            if (auto err = Screenshot(_options.Screenshot); !err.empty()) std::cerr << "velloran: " << err << "\n";
+        return report.ExitCode;
+    }
     auto& world = engine::World::Get();
     bool realTime = _options.Backend == BackendKind::Window;
     auto last = std::chrono::steady_clock::now();
