@@ -38,9 +38,9 @@ constexpr double FRAME = AppLoop::FIXED_FRAME;
 // Frames the board must stay at rest before it is read: one frame can end a tween and start the
 // next step of a sequence.
 constexpr int REST_FRAMES = 2;
-// A full one-colour branch whose lock has just opened is released by the lock wait within 0.5 s;
-// one still waiting after this long will never leave.
-constexpr double COMPLETE_WAIT = 3.0;
+// A lock opening and the full one-colour branch it held, which the lock wait releases within 0.5 s
+// of the opening, take this long at most; past it the board is read as it is.
+constexpr double SETTLE_LIMIT = 3.0;
 // Taps that reach nothing (a tutorial overlay takes the first press) are repeated this often.
 constexpr int TAP_ATTEMPTS = 6;
 constexpr int FRAMES_BETWEEN_TAPS = 10;
@@ -144,6 +144,21 @@ std::string Describe(const Rules::Puzzle& p) {
         if (branch.PrisonGroup >= 0) s += fmt::format("P{}", branch.PrisonGroup);
     }
     return s;
+}
+
+// A lock whose keys have all left the board is opening (its last key is flying or its opening
+// animation runs); the board is read once it has gone.
+bool LockOpening(const Rules::Puzzle& p) {
+    std::vector<int> locks, keys;
+    for (const auto& b : p.Branches) {
+        if (b.PrisonGroup >= 0) locks.push_back(b.PrisonGroup);
+        for (const auto& c : b.Cats) {
+            if (c.Role == Rules::ItemRole::Lock) locks.push_back(c.Tag);
+            if (c.Role == Rules::ItemRole::Key) keys.push_back(c.Tag);
+        }
+    }
+    return std::any_of(locks.begin(), locks.end(),
+                       [&](int g) { return std::find(keys.begin(), keys.end(), g) == keys.end(); });
 }
 
 // A legal move when the solver cannot say: one that does not lose, does not simply undo the last
@@ -268,6 +283,7 @@ void Autoplayer::Fail(int level, const std::string& why) {
 }
 
 void Autoplayer::Frame() {
+    if (engine::World::Get().QuitRequested()) throw Failure{"autoplay: stopped, the game was asked to quit"};
     _frame();
     ++_frames;
 }
@@ -290,27 +306,27 @@ bool Autoplayer::WaitForGame(double limit) {
 AutoplayReport Autoplayer::Play(int levels) {
     AutoplayReport report;
     _frames = 0;
-    if (!WaitForGame(_settings.StartSeconds)) {
-        report.Failure = fmt::format("the game showed no board within {:.0f} s (scene \"{}\")",
-                                     _settings.StartSeconds, engine::World::Get().ActiveScene().Name());
-        report.ExitCode = 2;
-        if (_out) *_out << "autoplay: " << report.Failure << "\n";
-        return report;
-    }
-    for (int i = 0; i < levels; ++i) {
-        try {
-            report.Won.push_back(PlayLevel(i + 1 == levels));
-        } catch (const Failure& f) {
-            report.Failure = f.Why;
-            report.ExitCode = 1;
-            if (_out) *_out << f.Why << "\n";
+    try {
+        if (!WaitForGame(_settings.StartSeconds)) {
+            report.Failure = fmt::format("autoplay: the game showed no board within {:.0f} s (scene \"{}\")",
+                                         _settings.StartSeconds, engine::World::Get().ActiveScene().Name());
+            report.ExitCode = 2;
+            if (_out) *_out << report.Failure << "\n";
             return report;
         }
-        const AutoplayLevel& l = report.Won.back();
-        if (_out)
-            *_out << fmt::format("level {}: moves {}, coins {}, {:.1f} s", l.Level, l.Moves, l.Coins,
-                                 l.Seconds)
-                  << "\n";
+        for (int i = 0; i < levels; ++i) {
+            report.Won.push_back(PlayLevel(i + 1 == levels));
+            const AutoplayLevel& l = report.Won.back();
+            if (_out)
+                *_out << fmt::format("level {}: moves {}, coins {}, {:.1f} s", l.Level, l.Moves, l.Coins,
+                                     l.Seconds)
+                      << "\n";
+        }
+    } catch (const Failure& f) {
+        report.Failure = f.Why;
+        report.ExitCode = 1;
+        if (_out) *_out << f.Why << "\n";
+        return report;
     }
     if (_out) {
         double total = 0;
@@ -421,18 +437,10 @@ AutoplayLevel Autoplayer::PlayLevel(bool last) {
             Frame();
             continue;
         }
-        if (rest == Rest::ReleasePending) {
-            if (pendingSince < 0) pendingSince = Now();
-            if (Now() - pendingSince < COMPLETE_WAIT) {
-                Frame();
-                continue;
-            }
-        }
         if (++restFrames < REST_FRAMES) {
             Frame();
             continue;
         }
-        restFrames = 0;
 
         if (IsGuidedState(mgr->State())) {
             // The lesson takes only its own taps: branch 0, then branch 1.
@@ -452,13 +460,21 @@ AutoplayLevel Autoplayer::PlayLevel(bool last) {
         }
 
         Rules::Puzzle board = SnapshotBoard(groups);
+        if (rest == Rest::ReleasePending || LockOpening(board)) {
+            if (pendingSince < 0) pendingSince = Now();
+            if (Now() - pendingSince < SETTLE_LIMIT) {
+                Frame();
+                continue;
+            }
+        }
+        restFrames = 0;
+        pendingSince = -1;
         std::optional<Rules::Move> move;
         bool planned = false;
         if (!plan.empty() && expected && board == *expected) {
             move = plan.front();
             planned = true;
         } else {
-            if (!plan.empty() && expected) fprintf(stderr, "DBG mismatch level %d\n  seen %s\n  want %s\n", run.Level, Describe(board).c_str(), Describe(*expected).c_str());
             plan.clear();
             Rules::SolveResult solved = Rules::Solve(board, _settings.Solver);
             ++run.Plans;
@@ -551,7 +567,23 @@ int RunAutoplay(AppLoop& loop, int levels, std::ostream& out) {
 }
 
 int RunAutoplay(AppLoop& loop, const Options& options) {
-    int code = RunAutoplay(loop, options.Autoplay.value_or(1), std::cout);
+    int code = 0;
+    if (options.Backend == BackendKind::Window) {
+        // On screen the play is for watching: frames keep the pace of the clock.
+        auto next = std::chrono::steady_clock::now();
+        auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(AppLoop::FIXED_FRAME));
+        Autoplayer player(
+            [&] {
+                std::this_thread::sleep_until(next);
+                next = std::max(next + frame, std::chrono::steady_clock::now() - frame);
+                loop.Frame(AppLoop::FIXED_FRAME);
+            },
+            {}, &std::cout);
+        code = player.Play(options.Autoplay.value_or(1)).ExitCode;
+    } else {
+        code = RunAutoplay(loop, options.Autoplay.value_or(1), std::cout);
+    }
     if (!options.Screenshot.empty()) {
         if (auto err = loop.Screenshot(options.Screenshot); !err.empty()) {
             std::cerr << "velloran: " << err << "\n";

@@ -24,10 +24,10 @@ protected:
 }  // namespace
 
 TEST_F(AutomationTest, BadLinesGetAnErrorReply) {
-    for (const char* line : {"not json", "[1,2]", "{}", R"({"cmd":5})", R"({"cmd":"no_such"})",
-                             R"({"cmd":"advance"})", R"({"cmd":"advance","seconds":"1"})",
-                             R"({"cmd":"advance","seconds":-1})", R"({"cmd":"screenshot","path":"x.png"})",
-                             "{\"cmd\":\"advance\",\"seconds\":1"}) {
+    for (const char* line :
+         {"not json", "[1,2]", "{}", R"({"cmd":5})", R"({"cmd":"no_such"})", R"({"cmd":"advance"})",
+          R"({"cmd":"advance","seconds":"1"})", R"({"cmd":"advance","seconds":-1})",
+          R"({"cmd":"screenshot","path":"x.png"})", "{\"cmd\":\"advance\",\"seconds\":1"}) {
         Json r = Send(line);
         EXPECT_FALSE(r["ok"].get<bool>()) << line;
         EXPECT_FALSE(r["error"].get<std::string>().empty()) << line;
@@ -61,7 +61,9 @@ TEST_F(AutomationTest, TreeShowsObjectsAndEventsDrainOnce) {
 }
 
 TEST_F(AutomationTest, RunStopsAtQuitAndAnswersEveryLine) {
-    std::istringstream in("{\"cmd\":\"advance\",\"seconds\":0.1}\n\ngarbage\n{\"cmd\":\"quit\"}\n{\"cmd\":\"advance\",\"seconds\":1}\n");
+    std::istringstream in(
+        "{\"cmd\":\"advance\",\"seconds\":0.1}\n\ngarbage\n{\"cmd\":\"quit\"}\n{\"cmd\":\"advance\","
+        "\"seconds\":1}\n");
     std::ostringstream out;
     EXPECT_EQ(AutomationDriver::Run(in, out), 0);
     std::istringstream replies(out.str());

@@ -19,8 +19,8 @@ ParseResult Parse(std::vector<std::string> args) {
 }  // namespace
 
 TEST(Options, AcceptsTheDocumentedForms) {
-    auto r = Parse({"--backend", "null", "--data-dir", "/tmp/x", "--seed", "7", "--aspect", "9:16", "--frames",
-                    "10", "--automation"});
+    auto r = Parse({"--backend", "null", "--data-dir", "/tmp/x", "--seed", "7", "--aspect", "9:16",
+                    "--frames", "10", "--automation"});
     ASSERT_TRUE(r.options);
     EXPECT_EQ(r.options->Backend, BackendKind::Null);
     EXPECT_TRUE(r.options->BackendGiven);
@@ -41,9 +41,9 @@ TEST(Options, AspectForms) {
         const char* text;
         float expected;  // 0: rejected
     };
-    for (const Case& c : {Case{"9:16", 0.5625f}, Case{"1080x1920", 0.5625f}, Case{"0.5", 0.5f}, Case{"3:4", 0.75f},
-                          Case{"9:0", 0}, Case{"-1", 0}, Case{"abc", 0}, Case{"9:", 0}, Case{"", 0},
-                          Case{"nan", 0}}) {
+    for (const Case& c :
+         {Case{"9:16", 0.5625f}, Case{"1080x1920", 0.5625f}, Case{"0.5", 0.5f}, Case{"3:4", 0.75f},
+          Case{"9:0", 0}, Case{"-1", 0}, Case{"abc", 0}, Case{"9:", 0}, Case{"", 0}, Case{"nan", 0}}) {
         auto v = ParseAspect(c.text);
         if (c.expected == 0)
             EXPECT_FALSE(v) << c.text;

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/AppLoop.h"
+#include "app/Autoplay.h"
+#include "app/Options.h"
+#include "core/LevelFiles.h"
+#include "core/Outbound.h"
+#include "data/PlayerDataSO.h"
+#include "tests/support/Harness.h"
+
+using namespace Velloran;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Levels of the shipped file played from a new player's start: the story level, both lessons, the
+// booster lessons and the first colour steps. About 30 s under the sanitizers; set
+// VELLORAN_SOAK_LEVELS to play further (200 take about 12 s in the development build).
+int SoakLevels() {
+    if (const char* env = std::getenv("VELLORAN_SOAK_LEVELS"); env && std::atoi(env) > 0)
+        return std::atoi(env);
+    return 30;
+}
+
+// The app on the shipped levels, null backend, its own data folder, the player at `level`.
+class AutoplaySoak : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->name());
+        for (char& c : name)
+            if (c == '/') c = '-';
+        dir =
+            fs::temp_directory_path() / ("velloran-autoplay-soak-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (started) loop->Shutdown();
+        loop.reset();
+        harness.reset();
+        LevelFiles::Clear();
+        fs::remove_all(dir);
+    }
+
+    // Plays `count` levels from `level`; checks each was won with one plan and no guessing.
+    void PlayFrom(int level, int count) {
+        if (level > 0) std::ofstream(dir / "user.data") << "{\"CurrentLevel\":" << level << "}";
+        Options o;
+        o.Backend = BackendKind::Null;
+        o.BackendGiven = true;
+        o.DataDir = dir.string();
+        o.Seed = 5;
+        o.MinLoadingTime = 0;
+        ASSERT_EQ(loop->Init(o), 0);
+        started = true;
+
+        std::ostringstream out;
+        Autoplayer player([this] { loop->Frame(AppLoop::FIXED_FRAME); }, {}, &out);
+        AutoplayReport report = player.Play(count);
+        std::string lines = out.str();
+        std::cout << lines.substr(lines.rfind('\n', lines.size() - 2) + 1);
+        ASSERT_EQ(report.ExitCode, 0) << report.Failure << "\n" << lines;
+        ASSERT_EQ(static_cast<int>(report.Won.size()), count) << lines;
+        EXPECT_EQ(Outbound::Player().CurrentLevel, level + count);
+        for (int i = 0; i < count; ++i) {
+            const AutoplayLevel& won = report.Won[static_cast<std::size_t>(i)];
+            EXPECT_EQ(won.Level, level + i);
+            // After every move the game shows the board the rules predicted, obstacles included,
+            // so one plan carries each level.
+            EXPECT_LE(won.Plans, 1) << "level " << won.Level;
+            EXPECT_EQ(won.Fallbacks, 0) << "level " << won.Level;
+        }
+    }
+
+    fs::path dir;
+    std::unique_ptr<testing_support::Harness> harness = std::make_unique<testing_support::Harness>();
+    std::unique_ptr<AppLoop> loop = std::make_unique<AppLoop>();
+    bool started = false;
+};
+
+}  // namespace
+
+TEST_F(AutoplaySoak, WinsTheFirstLevelsOfTheShippedFile) {
+    PlayFrom(0, SoakLevels());
+}
+
+// The first level of every obstacle, with its lesson overlay, and the scheduled obstacles placed at
+// random: 142 bomb, 152 a scheduled bomb, 154 clock, 164 ice, 172 two scheduled bombs, 174 prison,
+// 207 cage.
+class AutoplayObstacleSoak : public AutoplaySoak, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AutoplayObstacleSoak, WinsTheLevel) {
+    PlayFrom(GetParam(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, AutoplayObstacleSoak, ::testing::Values(142, 152, 154, 164, 172, 174, 207),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/AppLoop.h"
+#include "app/Autoplay.h"
+#include "app/Options.h"
+#include "core/GameMgr.h"
+#include "core/GameSpawner.h"
+#include "core/LevelFiles.h"
+#include "core/Outbound.h"
+#include "core/rules/LevelPuzzle.h"
+#include "data/LevelData.h"
+#include "data/PlayerDataSO.h"
+#include "engine/automation/Commands.h"
+#include "tests/support/Harness.h"
+
+using namespace Velloran;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The whole app on the null backend with its own data folder, as `--autoplay` runs it.
+class AutoplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '-';
+        dir = fs::temp_directory_path() / ("velloran-autoplay-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+
+    void TearDown() override {
+        if (started) loop->Shutdown();
+        loop.reset();
+        harness.reset();
+        LevelFiles::Clear();
+        fs::remove_all(dir);
+    }
+
+    // Starts the app on `levels` with the player at `level`.
+    void Start(const std::string& levels, int level = 0) {
+        if (level > 0) std::ofstream(dir / "user.data") << "{\"CurrentLevel\":" << level << "}";
+        Options o;
+        o.Backend = BackendKind::Null;
+        o.BackendGiven = true;
+        o.DataDir = dir.string();
+        o.Seed = 11;
+        o.LevelsFile = levels;
+        o.MinLoadingTime = 0;
+        ASSERT_EQ(loop->Init(o), 0);
+        started = true;
+    }
+
+    AutoplayReport Play(int levels, AutoplaySettings settings = {}) {
+        std::ostringstream out;
+        Autoplayer player([this] { loop->Frame(AppLoop::FIXED_FRAME); }, settings, &out);
+        AutoplayReport report = player.Play(levels);
+        output = out.str();
+        return report;
+    }
+
+    // Frames until the boot has handed over to the game and the level's board has slid in.
+    void WaitForBoard() {
+        for (int i = 0; i < 3000 && !(GameMgr::HasInstance() && !GameSpawner::Branches().empty()); ++i) {
+            loop->Frame(AppLoop::FIXED_FRAME);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int i = 0; i < 90; ++i) loop->Frame(AppLoop::FIXED_FRAME);
+    }
+
+    fs::path dir;
+    std::unique_ptr<testing_support::Harness> harness = std::make_unique<testing_support::Harness>();
+    std::unique_ptr<AppLoop> loop = std::make_unique<AppLoop>();
+    bool started = false;
+    std::string output;
+};
+
+const std::string LEVELS = VELLORAN_TEST_DATA_DIR "/autoplay/levels.json";
+const std::string STUCK_LEVELS = VELLORAN_TEST_DATA_DIR "/autoplay/stuck_levels.json";
+
+int Lines(const std::string& text, const std::string& prefix) {
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0) ++n;
+    return n;
+}
+
+}  // namespace
+
+// Levels 0 to 3 of the fixture file: the opening level, the two lessons that take only their guided
+// taps, and a level that needs a split move.
+TEST_F(AutoplayTest, WinsTheFirstLevelsThroughTheLessons) {
+    Start(LEVELS);
+    engine::automation::SetRecording(true);
+    AutoplayReport report = Play(4);
+    engine::automation::Json events = engine::automation::TakeEvents();
+    engine::automation::SetRecording(false);
+    ASSERT_EQ(report.ExitCode, 0) << report.Failure << "\n" << output;
+    ASSERT_EQ(report.Won.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(report.Won[i].Level, i);
+        EXPECT_GE(report.Won[i].Moves, 1) << "level " << i;
+        EXPECT_GT(report.Won[i].Seconds, 0) << "level " << i;
+        // The board the game shows after each move is the one the plan expects: one plan a level
+        // (none for level 1, which its lesson move wins).
+        EXPECT_EQ(report.Won[i].Plans, i == 1 ? 0 : 1) << "level " << i;
+        EXPECT_EQ(report.Won[i].Fallbacks, 0) << "level " << i;
+    }
+    // Level 1's lesson move 0 -> 1 wins it; one coin per released cat, and winning keeps them.
+    EXPECT_EQ(report.Won[1].Moves, 1);
+    EXPECT_EQ(report.Won[1].Coins, 4);
+    EXPECT_EQ(Outbound::Player().CurrentLevel, 4);
+    EXPECT_EQ(Lines(output, "level "), 4) << output;
+    EXPECT_EQ(Lines(output, "level 1: moves 1, coins 4, "), 1) << output;
+    EXPECT_EQ(Lines(output, "autoplay: 4 of 4 levels won"), 1) << output;
+    // Levels 1 to 3 end in the win popup (the story level goes straight on); the run answers it
+    // with its button, except after the last level, where it stops with the popup on screen.
+    int shown = 0, hidden = 0;
+    for (const auto& e : events) {
+        if (e.value("name", "") != "PopupWin") continue;
+        shown += e["kind"] == "popup_shown";
+        hidden += e["kind"] == "popup_hidden";
+    }
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(hidden, 2);
+}
+
+// `--autoplay` on the offscreen backend leaves the picture the options ask for.
+TEST_F(AutoplayTest, RunAutoplayWritesThePictureOfTheLastFrame) {
+    std::ofstream(dir / "user.data") << "{\"CurrentLevel\":1}";
+    Options o;
+    o.Backend = BackendKind::Offscreen;
+    o.BackendGiven = true;
+    o.DataDir = dir.string();
+    o.Seed = 3;
+    o.LevelsFile = LEVELS;
+    o.MinLoadingTime = 0;
+    o.Autoplay = 1;
+    o.Screenshot = (dir / "autoplay.png").string();
+    ASSERT_EQ(loop->Init(o), 0);
+    started = true;
+    EXPECT_EQ(RunAutoplay(*loop, o), 0);
+    ASSERT_TRUE(fs::exists(o.Screenshot));
+    EXPECT_GT(fs::file_size(o.Screenshot), 1000u);
+    EXPECT_EQ(Outbound::Player().CurrentLevel, 2);
+    fs::copy_file(o.Screenshot, "/tmp/autoplay_shot.png", fs::copy_options::overwrite_existing);
+}
+
+// A cage with its key and a bomb that leaves seven moves: the board read from the scene must be the
+// board the record describes, items included, and both levels are won.
+TEST_F(AutoplayTest, ReadsItemsOffTheBoardAndWinsObstacleLevels) {
+    Start(LEVELS, 4);
+    WaitForBoard();
+    const MapData* map = LevelFiles::Normal();
+    ASSERT_NE(map, nullptr);
+    auto fromRecord = Rules::PuzzleFromLevel(map->maps.at(4), Rules::PlayRule::Normal);
+    ASSERT_TRUE(fromRecord.Ok()) << fromRecord.Error();
+    Autoplayer::LockNumbering groups;
+    Rules::Puzzle seen = Autoplayer::SnapshotBoard(groups);
+    EXPECT_EQ(seen, fromRecord.Value());
+    ASSERT_TRUE(seen.HasLocks());
+
+    AutoplayReport report = Play(2);
+    ASSERT_EQ(report.ExitCode, 0) << report.Failure << "\n" << output;
+    // The key's flight, the opening cage and the bomb's count play out as the rules predict.
+    for (const auto& level : report.Won) EXPECT_EQ(level.Plans, 1) << "level " << level.Level;
+    EXPECT_EQ(report.Won.at(1).Level, 5);
+    EXPECT_LE(report.Won.at(1).Moves, 7);  // inside the bomb's count
+    EXPECT_EQ(Outbound::Player().CurrentLevel, 6);
+}
+
+struct FailureCase {
+    const char* Name;
+    int Level;
+    double SecondsPerLevel;
+    const char* Says;
+};
+
+class AutoplayFailureTest : public AutoplayTest, public ::testing::WithParamInterface<FailureCase> {};
+
+// A level that cannot be won stops the run with a non-zero code and a line that says why, after
+// the levels before it were reported.
+TEST_P(AutoplayFailureTest, StopsWithALineThatSaysWhy) {
+    const FailureCase& c = GetParam();
+    Start(STUCK_LEVELS, c.Level);
+    AutoplaySettings settings;
+    settings.SecondsPerLevel = c.SecondsPerLevel;
+    AutoplayReport report = Play(4 - c.Level, settings);
+    EXPECT_EQ(report.ExitCode, 1) << output;
+    EXPECT_EQ(static_cast<int>(report.Won.size()), 3 - c.Level) << output;
+    std::string line = "level 3: not won: " + std::string(c.Says);
+    EXPECT_EQ(Lines(output, line), 1) << output;
+    EXPECT_NE(report.Failure.find(c.Says), std::string::npos) << report.Failure;
+    EXPECT_EQ(Outbound::Player().CurrentLevel, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Autoplay, AutoplayFailureTest,
+                         ::testing::Values(FailureCase{"Stuck", 2, 600, "stuck: no way to win"},
+                                           FailureCase{"TimeLimit", 3, 0.5, "time limit"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
