@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <deque>
 #include <iostream>
 #include <optional>
@@ -49,6 +48,7 @@ constexpr int MAX_REFUSALS = 3;
 // After the last level's win: time for the win popup to show up before the run ends anyway.
 constexpr double LAST_WIN_LINGER = 4.0;
 constexpr double POPUP_PRESS_INTERVAL = 0.5;
+constexpr double POPUP_SETTLE = 0.6;
 
 GameMgr* Manager() {
     return GameMgr::HasInstance() ? GameMgr::Instance() : nullptr;
@@ -373,6 +373,7 @@ AutoplayLevel Autoplayer::PlayLevel(bool last) {
     int restFrames = 0;
     double pendingSince = -1;
     double lastPress = -1e9;
+    double popupSince = -1;
     int refusals = 0;
     int startedAtWin = 0;
 
@@ -393,13 +394,22 @@ AutoplayLevel Autoplayer::PlayLevel(bool last) {
 
         if (run.Won) {
             if (startedAtWin == 0) startedAtWin = levelsStarted + 1;
+            if (!mgr->IsShowingPopup())
+                popupSince = -1;
+            else if (popupSince < 0)
+                popupSince = Now();
+            // The last level stops once its win popup has faded in, so the final picture shows it.
             bool done = levelsStarted >= startedAtWin ||
-                        (last && (mgr->IsShowingPopup() ||
+                        (last && ((popupSince >= 0 && Now() - popupSince >= POPUP_SETTLE) ||
                                   static_cast<double>(_frames - run.WinFrame) * FRAME > LAST_WIN_LINGER));
             if (done) {
                 run.Result.Plans = run.Plans;
                 run.Result.Fallbacks = run.Fallbacks;
                 return run.Result;
+            }
+            if (last) {
+                Frame();
+                continue;
             }
         } else if (mgr->IsLostByBomb()) {
             Fail(run.Level, fmt::format("lost: a bomb went off after {} moves", mgr->MoveCount()));

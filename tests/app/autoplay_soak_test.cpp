@@ -15,6 +15,7 @@
 #include "core/LevelFiles.h"
 #include "core/Outbound.h"
 #include "data/PlayerDataSO.h"
+#include "engine/io/Preferences.h"
 #include "tests/support/Harness.h"
 
 using namespace Velloran;
@@ -23,12 +24,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // Levels of the shipped file played from a new player's start: the story level, both lessons, the
-// booster lessons and the first colour steps. About 30 s under the sanitizers; set
-// VELLORAN_SOAK_LEVELS to play further (200 take about 12 s in the development build).
-int SoakLevels() {
-    if (const char* env = std::getenv("VELLORAN_SOAK_LEVELS"); env && std::atoi(env) > 0)
-        return std::atoi(env);
-    return 30;
+// booster lessons and the first colour steps. About 20 s under the sanitizers. For a deeper run set
+// VELLORAN_SOAK_LEVELS (and VELLORAN_SOAK_FROM to start further on); all 1,001 levels take about two
+// minutes in the development build.
+int EnvInt(const char* name, int fallback) {
+    const char* env = std::getenv(name);
+    return env && std::atoi(env) > 0 ? std::atoi(env) : fallback;
 }
 
 // The app on the shipped levels, null backend, its own data folder, the player at `level`.
@@ -54,7 +55,13 @@ protected:
 
     // Plays `count` levels from `level`; checks each was won with one plan and no guessing.
     void PlayFrom(int level, int count) {
-        if (level > 0) std::ofstream(dir / "user.data") << "{\"CurrentLevel\":" << level << "}";
+        if (level > 0) {
+            // A returning player: saved progress, and no first launch's intro at the boot.
+            std::ofstream(dir / "user.data") << "{\"CurrentLevel\":" << level << "}";
+            ASSERT_TRUE(engine::Preferences::Open(dir).Ok());
+            engine::Preferences::SetInt("isFirst", 1);
+            ASSERT_TRUE(engine::Preferences::Save().Ok());
+        }
         Options o;
         o.Backend = BackendKind::Null;
         o.BackendGiven = true;
@@ -91,7 +98,7 @@ protected:
 }  // namespace
 
 TEST_F(AutoplaySoak, WinsTheFirstLevelsOfTheShippedFile) {
-    PlayFrom(0, SoakLevels());
+    PlayFrom(EnvInt("VELLORAN_SOAK_FROM", 0), EnvInt("VELLORAN_SOAK_LEVELS", 30));
 }
 
 // The first level of every obstacle, with its lesson overlay, and the scheduled obstacles placed at

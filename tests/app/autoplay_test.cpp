@@ -22,6 +22,7 @@
 #include "data/LevelData.h"
 #include "data/PlayerDataSO.h"
 #include "engine/automation/Commands.h"
+#include "engine/io/Preferences.h"
 #include "tests/support/Harness.h"
 
 using namespace Velloran;
@@ -40,6 +41,10 @@ protected:
         dir = fs::temp_directory_path() / ("velloran-autoplay-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(dir);
         fs::create_directories(dir);
+        // A returning player: the boot goes straight to the game, without the first launch's intro.
+        ASSERT_TRUE(engine::Preferences::Open(dir).Ok());
+        engine::Preferences::SetInt("isFirst", 1);
+        ASSERT_TRUE(engine::Preferences::Save().Ok());
     }
 
     void TearDown() override {
@@ -157,7 +162,6 @@ TEST_F(AutoplayTest, RunAutoplayWritesThePictureOfTheLastFrame) {
     ASSERT_TRUE(fs::exists(o.Screenshot));
     EXPECT_GT(fs::file_size(o.Screenshot), 1000u);
     EXPECT_EQ(Outbound::Player().CurrentLevel, 2);
-    fs::copy_file(o.Screenshot, "/tmp/autoplay_shot.png", fs::copy_options::overwrite_existing);
 }
 
 // A cage with its key and a bomb that leaves seven moves: the board read from the scene must be the
@@ -181,6 +185,21 @@ TEST_F(AutoplayTest, ReadsItemsOffTheBoardAndWinsObstacleLevels) {
     EXPECT_EQ(report.Won.at(1).Level, 5);
     EXPECT_LE(report.Won.at(1).Moves, 7);  // inside the bomb's count
     EXPECT_EQ(Outbound::Player().CurrentLevel, 6);
+}
+
+// With a solver that gives up at once every move is a fallback: legal, not losing, not undoing the
+// last one, preferring moves that complete branches. That is enough for small boards.
+TEST_F(AutoplayTest, FallsBackToPlainMovesWhenTheSolverCannotDecide) {
+    Start(LEVELS, 2);
+    AutoplaySettings settings;
+    settings.Solver.MaxStates = 1;
+    settings.Solver.ShortestStates = 0;
+    AutoplayReport report = Play(2, settings);
+    ASSERT_EQ(report.ExitCode, 0) << report.Failure << "\n" << output;
+    for (const auto& level : report.Won) {
+        EXPECT_GT(level.Fallbacks, 0) << "level " << level.Level;
+        EXPECT_EQ(level.Plans, level.Fallbacks) << "level " << level.Level;
+    }
 }
 
 struct FailureCase {
