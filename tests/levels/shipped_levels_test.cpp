@@ -11,7 +11,9 @@ namespace Velloran::LevelTool {
 namespace {
 
 MapData LoadShipped(const char* name) {
-    auto data = LoadMapData(std::string(VELLORAN_SOURCE_DIR) + "/assets/data/" + name);
+    std::string path = VELLORAN_SOURCE_DIR "/assets/data/";
+    path.append(name);
+    auto data = LoadMapData(path);
     EXPECT_TRUE(data) << data.Error();
     return data ? data.Value() : MapData{};
 }

@@ -21,7 +21,7 @@ protected:
         engine::World::Reset();
         engine::Screen::SetSize(540, 960);
         _oldContent = engine::Resources::ContentRoot();
-        engine::Resources::SetContentRoot(std::string(VELLORAN_TEST_DATA_DIR) + "/render");
+        engine::Resources::SetContentRoot(VELLORAN_TEST_DATA_DIR "/render");
         engine::Sprite::ClearCache();
         engine::Log::SetListener([this](engine::Log::Level level, std::string_view line) {
             if (level == engine::Log::Level::Error) Errors.emplace_back(line);
