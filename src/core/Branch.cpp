@@ -52,17 +52,17 @@ void Branch::Spawn(int idx, bool leftSide, float posY) {
     transform().SetLocalScale({leftSide ? 1.f : -1.f, 1, 1});
     CalSpawnPositions();
     AnimatingObjects += 1;
-    auto spec = Motion::Make(2 * x, x, GameDefine::BRANCH_SPAWN_DURATION, Motion::Ease::OutQuad);
-    spec.OnUpdate = [this](float v) {
+    auto motion = Motion::Make(2 * x, x, GameDefine::BRANCH_SPAWN_DURATION, Motion::Ease::OutQuad);
+    motion.OnUpdate = [this](float v) {
         auto p = transform().Position();
         transform().SetPosition({v, p.y, p.z});
     };
-    spec.OnComplete = [this] {
+    motion.OnComplete = [this] {
         AnimatingObjects -= 1;
         for (Cat* cat : _cats) cat->Shake();
     };
     transform().SetPosition({2 * x, posY, 0});
-    Motion::Play(this, std::move(spec));
+    Motion::Play(this, std::move(motion));
 }
 
 void Branch::Hide() {
@@ -70,12 +70,12 @@ void Branch::Hide() {
     AnimatingObjects = 1;
     float from = transform().Position().x;
     float to = _isLeftSided ? -GameDefine::GAME_WIDTH_UNIT : GameDefine::GAME_WIDTH_UNIT;
-    auto spec = Motion::Make(from, to, GameDefine::BRANCH_ANIM_DURATION, Motion::Ease::OutQuad);
-    spec.OnUpdate = [this](float v) {
+    auto motion = Motion::Make(from, to, GameDefine::BRANCH_ANIM_DURATION, Motion::Ease::OutQuad);
+    motion.OnUpdate = [this](float v) {
         auto p = transform().Position();
         transform().SetPosition({v, p.y, p.z});
     };
-    spec.OnComplete = [this] {
+    motion.OnComplete = [this] {
         AnimatingObjects = 0;
         auto cats = _cats;
         _cats.clear();
@@ -85,22 +85,22 @@ void Branch::Hide() {
         Index = -1;
         if (auto* pool = dynamic_cast<BranchMgr*>(ObjectPool<Branch>::Instance())) pool->Return(this);
     };
-    Motion::Play(this, std::move(spec));
+    Motion::Play(this, std::move(motion));
 }
 
 void Branch::MoveUp() {
     AnimatingObjects += 1;
     float from = transform().Position().y;
-    auto spec = Motion::Make(from, from + 1.0f, GameDefine::BRANCH_ANIM_DURATION, Motion::Ease::OutQuad);
-    spec.OnUpdate = [this](float v) {
+    auto motion = Motion::Make(from, from + 1.0f, GameDefine::BRANCH_ANIM_DURATION, Motion::Ease::OutQuad);
+    motion.OnUpdate = [this](float v) {
         auto p = transform().Position();
         transform().SetPosition({p.x, v, p.z});
     };
-    spec.OnComplete = [this] {
+    motion.OnComplete = [this] {
         AnimatingObjects -= 1;
         RecalSpawnPositions();
     };
-    Motion::Play(this, std::move(spec));
+    Motion::Play(this, std::move(motion));
 }
 
 void Branch::AddCat(Cat* cat) {
@@ -192,22 +192,22 @@ void Branch::ReleaseAllCats() {
         cat->TriggerItems();
         float power = cat->Type == static_cast<int>(CatType::Cat4) ? 0.01f : GameDefine::CAT_JUMP_POWER;
         float baseY = cat->transform().LocalPosition().y;
-        auto spec = Motion::Make(0, 1, 1.0f, Motion::Ease::Linear);
-        spec.OnUpdate = [cat, power, baseY](float t) {
+        auto motion = Motion::Make(0, 1, 1.0f, Motion::Ease::Linear);
+        motion.OnUpdate = [cat, power, baseY](float t) {
             // Two hops in place: each a parabola over half the time.
             float f = t * 2 - static_cast<float>(static_cast<int>(t * 2));
             if (t >= 1) f = 0;
             auto p = cat->transform().LocalPosition();
             cat->transform().SetLocalPosition({p.x, baseY + power * 4 * f * (1 - f), p.z});
         };
-        spec.OnComplete = [this] {
+        motion.OnComplete = [this] {
             AnimatingObjects -= 1;
             if (AnimatingObjects == 0) {
                 IsReleasing = false;
                 ReleaseCats(true);
             }
         };
-        Motion::Play(cat, std::move(spec));
+        Motion::Play(cat, std::move(motion));
     }
     if (!_cats.empty()) PlaySfx(CatSound(_cats.front()->Type));
 }
@@ -273,13 +273,13 @@ void Branch::HideCatItems() {
 
 void Branch::Shake() {
     _shakeTween.Kill();
-    auto spec = Motion::Make(_shakeAngle - 0.5f, 0, 1.0f, Motion::Ease::OutElastic);
-    spec.Amplitude = 1.2f;
-    spec.OnUpdate = [this](float v) {
+    auto motion = Motion::Make(_shakeAngle - 0.5f, 0, 1.0f, Motion::Ease::OutElastic);
+    motion.Amplitude = 1.2f;
+    motion.OnUpdate = [this](float v) {
         _shakeAngle = v;
         transform().SetLocalRotation(v);
     };
-    _shakeTween = Motion::Play(this, std::move(spec));
+    _shakeTween = Motion::Play(this, std::move(motion));
 }
 
 void Branch::OnTap() {

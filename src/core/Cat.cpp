@@ -111,9 +111,9 @@ void Cat::HideItems() {
 void Cat::Shake() {
     OnSpawnFinished.Invoke();
     float from = transform().LocalRotation();
-    auto spec = Motion::Make(from, 0, 1.0f, Motion::Ease::OutElastic);
-    spec.OnUpdate = [this](float v) { transform().SetLocalRotation(v); };
-    Motion::Play(this, std::move(spec));
+    auto motion = Motion::Make(from, 0, 1.0f, Motion::Ease::OutElastic);
+    motion.OnUpdate = [this](float v) { transform().SetLocalRotation(v); };
+    Motion::Play(this, std::move(motion));
 }
 
 void Cat::ChangeFaceDirection(bool leftSide) {

@@ -143,7 +143,7 @@ void GameController::MoveCats(int num, Branch* startBranch, Branch* targetBranch
             }
         };
 
-        Motion::Spec vertical;
+        Motion::Shape vertical;
         if (std::fabs(startRowY - ty) < 0.1f) {
             // Same height: a hop up and back down, in world y.
             vertical = Motion::Make(ty, ty + 0.8f, duration / 2, Motion::Ease::OutQuad);

@@ -63,14 +63,14 @@ void GameMgr::UndoMove(ButtonBooster* booster) {
             "smoke", {{"x", cat->transform().Position().x}, {"y", cat->transform().Position().y}});
         cat->Jump();
         engine::Weak<Cat> weak(cat);
-        auto spec = Motion::Make(slot.y + 0.5f, slot.y, 0.25f, Motion::Ease::InQuad);
-        spec.OnUpdate = [weak, slot](float y) {
+        auto motion = Motion::Make(slot.y + 0.5f, slot.y, 0.25f, Motion::Ease::InQuad);
+        motion.OnUpdate = [weak, slot](float y) {
             if (Cat* c = weak.Get()) c->transform().SetLocalPosition({slot.x, y, slot.z});
         };
-        spec.OnComplete = [weak] {
+        motion.OnComplete = [weak] {
             if (Cat* c = weak.Get()) c->Land();
         };
-        Motion::Play(cat, std::move(spec));
+        Motion::Play(cat, std::move(motion));
     }
     _catCount += capacity;
     _coinCollected -= capacity;

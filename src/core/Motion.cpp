@@ -12,10 +12,10 @@ void Handle::Kill() {
     _tween.Kill();
 }
 
-Handle Play(engine::Object* target, Spec spec) {
-    auto tween = engine::Tweens::Float(spec.From, spec.To, spec.Duration, std::move(spec.OnUpdate));
-    tween.SetTarget(target).SetDelay(spec.Delay);
-    switch (spec.Kind) {
+Handle Play(engine::Object* target, Shape motion) {
+    auto tween = engine::Tweens::Float(motion.From, motion.To, motion.Duration, std::move(motion.OnUpdate));
+    tween.SetTarget(target).SetDelay(motion.Delay);
+    switch (motion.Kind) {
         case Ease::Linear:
             tween.SetEase(engine::Ease::Linear);
             break;
@@ -26,16 +26,16 @@ Handle Play(engine::Object* target, Spec spec) {
             tween.SetEase(engine::Ease::OutQuad);
             break;
         case Ease::OutElastic:
-            tween.SetEase(engine::Ease::OutElastic, spec.Amplitude, spec.Period);
+            tween.SetEase(engine::Ease::OutElastic, motion.Amplitude, motion.Period);
             break;
         case Ease::Curve:
-            if (spec.Curve) tween.SetEase(engine::EaseFunction(spec.Curve));
+            if (motion.Curve) tween.SetEase(engine::EaseFunction(motion.Curve));
             break;
     }
-    if (spec.Loops > 1)
-        tween.SetLoops(spec.Loops, spec.Yoyo ? engine::LoopType::Yoyo : engine::LoopType::Restart);
-    if (spec.OnStart) tween.OnStart(std::move(spec.OnStart));
-    if (spec.OnComplete) tween.OnComplete(std::move(spec.OnComplete));
+    if (motion.Loops > 1)
+        tween.SetLoops(motion.Loops, motion.Yoyo ? engine::LoopType::Yoyo : engine::LoopType::Restart);
+    if (motion.OnStart) tween.OnStart(std::move(motion.OnStart));
+    if (motion.OnComplete) tween.OnComplete(std::move(motion.OnComplete));
     Handle h;
     h._tween = tween;
     return h;

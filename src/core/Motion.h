@@ -13,7 +13,7 @@ namespace Velloran::Motion {
 // tweens, so the timing data of the board reads in one place.
 enum class Ease { Linear, InQuad, OutQuad, OutElastic, Curve };
 
-struct Spec {
+struct Shape {
     float From = 0, To = 1, Duration = 1, Delay = 0;
     Ease Kind = Ease::OutQuad;
     float Amplitude = 1, Period = 0.3f;  // out-elastic
@@ -24,9 +24,9 @@ struct Spec {
     std::function<void()> OnStart, OnComplete;
 };
 
-// A spec without callbacks; set the rest on the result.
-inline Spec Make(float from, float to, float duration, Ease kind) {
-    Spec s;
+// A shape without callbacks; set the rest on the result.
+inline Shape Make(float from, float to, float duration, Ease kind) {
+    Shape s;
     s.From = from;
     s.To = to;
     s.Duration = duration;
@@ -42,12 +42,12 @@ public:
     void Kill();
 
 private:
-    friend Handle Play(engine::Object* target, Spec spec);
+    friend Handle Play(engine::Object* target, Shape motion);
     engine::Tween _tween;
 };
 
-// Runs `spec` on `target`: the tween dies with the target and with KillAll(target).
-Handle Play(engine::Object* target, Spec spec);
+// Runs `motion` on `target`: the tween dies with the target and with KillAll(target).
+Handle Play(engine::Object* target, Shape motion);
 void KillAll(engine::Object* target);
 
 }  // namespace Velloran::Motion

@@ -222,20 +222,20 @@ TEST(ContentSound, EverySoundIdHasAClip) {
     for (const auto& id : SOUND_IDS) {
         SCOPED_TRACE(id);
         const std::string path = (CONTENT_DIR / "sound" / (id + ".wav")).string();
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec format{};
         Uint8* buffer = nullptr;
         Uint32 length = 0;
-        if (SDL_LoadWAV(path.c_str(), &spec, &buffer, &length) == nullptr) {
+        if (SDL_LoadWAV(path.c_str(), &format, &buffer, &length) == nullptr) {
             ADD_FAILURE() << "cannot load " << path << ": " << SDL_GetError();
             continue;
         }
         totalBytes += length;
-        EXPECT_EQ(spec.freq, 44100);
-        EXPECT_EQ(spec.format, AUDIO_S16LSB);
-        EXPECT_TRUE(spec.channels == 1 || spec.channels == 2);
+        EXPECT_EQ(format.freq, 44100);
+        EXPECT_EQ(format.format, AUDIO_S16LSB);
+        EXPECT_TRUE(format.channels == 1 || format.channels == 2);
 
         const std::size_t samples = length / sizeof(std::int16_t);
-        const double seconds = static_cast<double>(samples) / spec.channels / spec.freq;
+        const double seconds = static_cast<double>(samples) / format.channels / format.freq;
         if (IsMusic(id)) {
             EXPECT_GE(seconds, 5.0);
             EXPECT_LE(seconds, 30.0);

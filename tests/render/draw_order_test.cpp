@@ -32,13 +32,13 @@ protected:
 };
 
 TEST_F(DrawOrderTest, SortsByLayerThenOrderThenCreation) {
-    struct Spec {
+    struct Shape {
         int layer, order;
     };
     // Made in this order; x = index identifies each.
-    const Spec specs[] = {{1, 5}, {0, 9}, {6, 0}, {1, 5}, {1, -3}, {3, 0}, {0, 9}};
-    for (int i = 0; i < static_cast<int>(std::size(specs)); ++i)
-        MakeSprite("s", specs[i].layer, specs[i].order)->transform().SetPosition({float(i), 0, 0});
+    const Shape plans[] = {{1, 5}, {0, 9}, {6, 0}, {1, 5}, {1, -3}, {3, 0}, {0, 9}};
+    for (int i = 0; i < static_cast<int>(std::size(plans)); ++i)
+        MakeSprite("s", plans[i].layer, plans[i].order)->transform().SetPosition({float(i), 0, 0});
     // Back to front: layer 0 (order 9: #1 then #6), layer 1 (#4 order -3, then #0 and #3 by creation),
     // layer 3 (#5), layer 6 (#2).
     EXPECT_EQ(DrawnX(), (std::vector<float>{1, 6, 4, 0, 3, 5, 2}));

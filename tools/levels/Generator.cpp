@@ -85,14 +85,14 @@ int Clamp(int v, int lo, int hi) {
 }
 
 // The cats of a level: `sets` branches' worth, the first `colours` sets of distinct colours.
-std::vector<int> CatsFor(const LevelSpec& spec, Rng& rng) {
+std::vector<int> CatsFor(const LevelPlan& plan, Rng& rng) {
     std::vector<int> palette = {0, 1, 2, 3, 4, 5, 6, 7, 8};
     rng.Shuffle(palette);
     std::vector<int> cats;
-    for (int s = 0; s < spec.Sets; ++s) {
-        const int colour = s < spec.Colours ? palette[static_cast<std::size_t>(s)]
-                                            : palette[static_cast<std::size_t>(rng.Range(0, spec.Colours))];
-        for (int k = 0; k < spec.Capacity; ++k) cats.push_back(colour);
+    for (int s = 0; s < plan.Sets; ++s) {
+        const int colour = s < plan.Colours ? palette[static_cast<std::size_t>(s)]
+                                            : palette[static_cast<std::size_t>(rng.Range(0, plan.Colours))];
+        for (int k = 0; k < plan.Capacity; ++k) cats.push_back(colour);
     }
     rng.Shuffle(cats);
     return cats;
@@ -109,18 +109,18 @@ bool AnyCompleted(const LevelData& record) {
     return false;
 }
 
-LevelData Deal(const LevelSpec& spec, int level, Rng& rng) {
-    const std::vector<int> cats = CatsFor(spec, rng);
-    const int branches = spec.Sets + spec.Empty;
+LevelData Deal(const LevelPlan& plan, int level, Rng& rng) {
+    const std::vector<int> cats = CatsFor(plan, rng);
+    const int branches = plan.Sets + plan.Empty;
     std::vector<int> heights(static_cast<std::size_t>(branches), 0);
-    for (int b = 0; b < spec.Sets; ++b) heights[static_cast<std::size_t>(b)] = spec.Capacity;
-    if (spec.Scatter) {
+    for (int b = 0; b < plan.Sets; ++b) heights[static_cast<std::size_t>(b)] = plan.Capacity;
+    if (plan.Scatter) {
         // Move single slots of height from branch to branch: the same cats at uneven heights.
-        for (int i = 0; i < spec.Empty * spec.Capacity * 2; ++i) {
+        for (int i = 0; i < plan.Empty * plan.Capacity * 2; ++i) {
             const int a = rng.Range(0, branches);
             const int b = rng.Range(0, branches);
             if (a == b || heights[static_cast<std::size_t>(a)] == 0 ||
-                heights[static_cast<std::size_t>(b)] == spec.Capacity) {
+                heights[static_cast<std::size_t>(b)] == plan.Capacity) {
                 continue;
             }
             --heights[static_cast<std::size_t>(a)];
@@ -135,7 +135,7 @@ LevelData Deal(const LevelSpec& spec, int level, Rng& rng) {
         std::vector<int> row(cats.begin() + static_cast<long>(next),
                              cats.begin() + static_cast<long>(next + h));
         next += static_cast<std::size_t>(h);
-        record.branches.push_back(Slots(std::move(row), spec.Capacity));
+        record.branches.push_back(Slots(std::move(row), plan.Capacity));
     }
     return record;
 }
@@ -270,16 +270,16 @@ void SetBombCounts(Mode& mode, Series series, int solutionLength) {
     }
 }
 
-std::optional<Candidate> TryCandidate(Series series, int index, const LevelSpec& spec, LevelData record,
+std::optional<Candidate> TryCandidate(Series series, int index, const LevelPlan& plan, LevelData record,
                                       Rng& rng) {
     const PlayRule rule = RuleOf(series);
     const auto opts = GenerationMeasureOptions();
-    if (spec.ObstacleMode >= 0) {
+    if (plan.ObstacleMode >= 0) {
         auto plain = Rules::PuzzleFromLevel(record, rule);
         if (!plain) return std::nullopt;
         const auto base = Rules::Solve(plain.Value(), opts.Limits);
         if (base.Outcome != Rules::Verdict::Solved) return std::nullopt;
-        Mode mode = PlaceObstacles(record, spec.ObstacleMode, spec.ObstaclePairs, rng);
+        Mode mode = PlaceObstacles(record, plan.ObstacleMode, plan.ObstaclePairs, rng);
         if (mode.modeIndex < 0) return std::nullopt;
         if (mode.modeIndex == BOOM) SetBombCounts(mode, series, static_cast<int>(base.Moves.size()));
         record.modes = {mode};
@@ -289,14 +289,14 @@ std::optional<Candidate> TryCandidate(Series series, int index, const LevelSpec&
     Candidate c{record, Rules::Measure(puzzle.Value(), opts)};
     const auto& m = c.Measures;
     if (m.Outcome != Rules::Verdict::Solved) return std::nullopt;
-    if (m.SolutionLength < spec.MinLength) return std::nullopt;
-    if (spec.MaxLength > 0 && m.SolutionLength > spec.MaxLength) return std::nullopt;
+    if (m.SolutionLength < plan.MinLength) return std::nullopt;
+    if (plan.MaxLength > 0 && m.SolutionLength > plan.MaxLength) return std::nullopt;
     if ((series == Series::Challenge || index > 3) && OneMoveWins(puzzle.Value())) return std::nullopt;
-    if (spec.MinDeadShare > 0 &&
-        (m.FirstMoves == 0 || static_cast<double>(m.DeadFirstMoves) < spec.MinDeadShare * m.FirstMoves)) {
+    if (plan.MinDeadShare > 0 &&
+        (m.FirstMoves == 0 || static_cast<double>(m.DeadFirstMoves) < plan.MinDeadShare * m.FirstMoves)) {
         return std::nullopt;
     }
-    if (spec.ExtraBranchHelps && !ExtraBranchHelps(puzzle.Value())) return std::nullopt;
+    if (plan.ExtraBranchHelps && !ExtraBranchHelps(puzzle.Value())) return std::nullopt;
     return c;
 }
 
@@ -314,106 +314,106 @@ Rules::MeasureOptions GenerationMeasureOptions() {
     return opts;
 }
 
-LevelSpec NormalSpec(int level, std::uint64_t seed) {
+LevelPlan NormalSpec(int level, std::uint64_t seed) {
     Rng rng = Rng::For(seed, 1, static_cast<std::uint64_t>(level), 0xA11CE);
-    LevelSpec spec;
+    LevelPlan plan;
     if (level == 3) {
-        spec.Colours = spec.Sets = 3;
-        spec.MinLength = 3;
-        spec.Quantile = 0.2;
-        return spec;
+        plan.Colours = plan.Sets = 3;
+        plan.MinLength = 3;
+        plan.Quantile = 0.2;
+        return plan;
     }
     if (level == 4) {
         // A wrong move is easy here: many first moves strand the board, and undo brings it back.
-        spec.Colours = spec.Sets = 4;
-        spec.Empty = 1;
-        spec.MinLength = 6;
-        spec.MinDeadShare = 0.3;
-        spec.Candidates = 4;
-        spec.Quantile = 0.5;
-        return spec;
+        plan.Colours = plan.Sets = 4;
+        plan.Empty = 1;
+        plan.MinLength = 6;
+        plan.MinDeadShare = 0.3;
+        plan.Candidates = 4;
+        plan.Quantile = 0.5;
+        return plan;
     }
     if (level == 5) {
         // Tight enough that the extra branch of its lesson makes a real difference.
-        spec.Colours = spec.Sets = 5;
-        spec.Empty = 1;
-        spec.MinLength = 12;
-        spec.ExtraBranchHelps = true;
-        spec.Candidates = 3;
-        spec.Quantile = 0.5;
-        return spec;
+        plan.Colours = plan.Sets = 5;
+        plan.Empty = 1;
+        plan.MinLength = 12;
+        plan.ExtraBranchHelps = true;
+        plan.Candidates = 3;
+        plan.Quantile = 0.5;
+        return plan;
     }
     const double band = BandPosition(level);
-    spec.Colours = NormalColours(level);
-    spec.Empty = 2;
-    if (level >= 16 && spec.Colours <= 7 && rng.Chance(0.15)) spec.Empty = 1;
+    plan.Colours = NormalColours(level);
+    plan.Empty = 2;
+    if (level >= 16 && plan.Colours <= 7 && rng.Chance(0.15)) plan.Empty = 1;
     if (level >= 250 && rng.Chance(0.08)) {
-        spec.Capacity = 6;
-        spec.Colours -= 2;
-        spec.Empty = 2;
+        plan.Capacity = 6;
+        plan.Colours -= 2;
+        plan.Empty = 2;
     } else if (level >= 120 && rng.Chance(0.12)) {
-        spec.Capacity = 5;
-        spec.Colours -= 1;
-        spec.Empty = 2;
+        plan.Capacity = 5;
+        plan.Colours -= 1;
+        plan.Empty = 2;
     }
-    spec.Sets = spec.Colours;
-    if (level >= 240 && spec.Capacity == 4) {
+    plan.Sets = plan.Colours;
+    if (level >= 240 && plan.Capacity == 4) {
         const int most = std::min(3, 1 + (level - 240) / 200);
-        spec.Sets += rng.Range(0, most + 1);
+        plan.Sets += rng.Range(0, most + 1);
     }
-    spec.Scatter = rng.Chance(0.3);
-    spec.MinLength = level < 16 ? 4 : 6;
+    plan.Scatter = rng.Chance(0.3);
+    plan.MinLength = level < 16 ? 4 : 6;
     // Every tenth level is a breather; otherwise each band climbs from easy to hard.
-    spec.Quantile = level % 10 == 9 ? 0.1 : 0.2 + 0.7 * band;
+    plan.Quantile = level % 10 == 9 ? 0.1 : 0.2 + 0.7 * band;
     if (IsBombLevel(level)) {
-        spec.Colours = std::min(spec.Colours, spec.Capacity == 4 ? 5 : 4);
-        spec.Sets = spec.Colours;
-        spec.Empty = 2;
-        spec.MaxLength = 17;
-        spec.Quantile = 0.4;
+        plan.Colours = std::min(plan.Colours, plan.Capacity == 4 ? 5 : 4);
+        plan.Sets = plan.Colours;
+        plan.Empty = 2;
+        plan.MaxLength = 17;
+        plan.Quantile = 0.4;
     }
     for (const auto& first : FIRST_MODE_LEVELS) {
         if (first.Level == level) {
             // A mode's lesson: a modest board, one lock pair (or one bomb, one prison).
-            spec.ObstacleMode = first.Mode;
-            spec.ObstaclePairs = 1;
-            spec.Capacity = 4;
-            spec.Colours = spec.Sets = 5;
-            spec.Empty = 2;
-            spec.Quantile = 0.3;
-            if (first.Mode == BOOM) spec.MaxLength = 16;
+            plan.ObstacleMode = first.Mode;
+            plan.ObstaclePairs = 1;
+            plan.Capacity = 4;
+            plan.Colours = plan.Sets = 5;
+            plan.Empty = 2;
+            plan.Quantile = 0.3;
+            if (first.Mode == BOOM) plan.MaxLength = 16;
         }
     }
-    spec.Sets = std::min(spec.Sets, MAX_BRANCHES_PER_LEVEL - spec.Empty);
-    return spec;
+    plan.Sets = std::min(plan.Sets, MAX_BRANCHES_PER_LEVEL - plan.Empty);
+    return plan;
 }
 
-LevelSpec ChallengeSpec(int index, std::uint64_t seed) {
+LevelPlan ChallengeSpec(int index, std::uint64_t seed) {
     Rng rng = Rng::For(seed, 2, static_cast<std::uint64_t>(index), 0xC4A11);
-    LevelSpec spec;
-    spec.Colours = Clamp(4 + index / 40, 4, 9);
-    spec.Empty = 2;
+    LevelPlan plan;
+    plan.Colours = Clamp(4 + index / 40, 4, 9);
+    plan.Empty = 2;
     if (index >= 60 && rng.Chance(0.06)) {
-        spec.Capacity = 6;
-        spec.Colours = std::max(4, spec.Colours - 2);
+        plan.Capacity = 6;
+        plan.Colours = std::max(4, plan.Colours - 2);
     } else if (index >= 40 && rng.Chance(0.10)) {
-        spec.Capacity = 5;
-        spec.Colours = std::max(4, spec.Colours - 1);
+        plan.Capacity = 5;
+        plan.Colours = std::max(4, plan.Colours - 1);
     }
-    spec.Sets = spec.Colours;
-    if (index >= 150 && spec.Capacity == 4) spec.Sets += rng.Range(0, 3);
-    spec.Sets = std::min(spec.Sets, MAX_BRANCHES_PER_LEVEL - spec.Empty);
-    spec.Scatter = rng.Chance(0.3);
-    spec.MinLength = 6;
+    plan.Sets = plan.Colours;
+    if (index >= 150 && plan.Capacity == 4) plan.Sets += rng.Range(0, 3);
+    plan.Sets = std::min(plan.Sets, MAX_BRANCHES_PER_LEVEL - plan.Empty);
+    plan.Scatter = rng.Chance(0.3);
+    plan.MinLength = 6;
     const double ramp = static_cast<double>(index % 40) / 40.0;
-    spec.Quantile = index % 10 == 9 ? 0.1 : 0.2 + 0.7 * ramp;
+    plan.Quantile = index % 10 == 9 ? 0.1 : 0.2 + 0.7 * ramp;
     // A share of the series carries obstacles, in turn, from the ninth level on.
     if (index >= 8 && index % 4 == 3) {
         static const int modes[] = {BOOM, CAGE, ICE, CLOCK, PRISON};
-        spec.ObstacleMode = modes[(index / 4) % 5];
-        spec.ObstaclePairs = (spec.ObstacleMode != PRISON && index >= 100 && rng.Chance(0.5)) ? 2 : 1;
+        plan.ObstacleMode = modes[(index / 4) % 5];
+        plan.ObstaclePairs = (plan.ObstacleMode != PRISON && index >= 100 && rng.Chance(0.5)) ? 2 : 1;
     }
-    return spec;
+    return plan;
 }
 
 GeneratedLevel GenerateLevel(Series series, int index, std::uint64_t seed) {
@@ -427,15 +427,15 @@ GeneratedLevel GenerateLevel(Series series, int index, std::uint64_t seed) {
         out.Attempts = 1;
         return out;
     }
-    const LevelSpec spec = series == Series::Normal ? NormalSpec(index, seed) : ChallengeSpec(index, seed);
+    const LevelPlan plan = series == Series::Normal ? NormalSpec(index, seed) : ChallengeSpec(index, seed);
     std::vector<Candidate> accepted;
-    const int maxAttempts = spec.Candidates * 40;
-    for (int attempt = 0; attempt < maxAttempts && static_cast<int>(accepted.size()) < spec.Candidates;
+    const int maxAttempts = plan.Candidates * 40;
+    for (int attempt = 0; attempt < maxAttempts && static_cast<int>(accepted.size()) < plan.Candidates;
          ++attempt) {
         Rng rng = Rng::For(seed, series == Series::Normal ? 11 : 12, static_cast<std::uint64_t>(index),
                            static_cast<std::uint64_t>(attempt));
-        LevelSpec tried = spec;
-        // A spec that keeps failing (one free branch with many colours) gets a second free branch.
+        LevelPlan tried = plan;
+        // A plan that keeps failing (one free branch with many colours) gets a second free branch.
         if (attempt >= maxAttempts / 2 && tried.Empty < 2 && !tried.ExtraBranchHelps &&
             tried.MinDeadShare == 0) {
             tried.Empty = 2;
@@ -454,7 +454,7 @@ GeneratedLevel GenerateLevel(Series series, int index, std::uint64_t seed) {
         return a.Measures.Score < b.Measures.Score;
     });
     const auto pick =
-        static_cast<std::size_t>(std::lround(spec.Quantile * static_cast<double>(accepted.size() - 1)));
+        static_cast<std::size_t>(std::lround(plan.Quantile * static_cast<double>(accepted.size() - 1)));
     out.Record = std::move(accepted[pick].Record);
     out.Measures = accepted[pick].Measures;
     if (series == Series::Challenge) {

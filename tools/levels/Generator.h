@@ -17,7 +17,7 @@ inline constexpr std::uint64_t DEFAULT_SEED = 20240611;
 enum class Series { Normal, Challenge };
 
 // The shape of the board the generator deals for one level, and what it must reach.
-struct LevelSpec {
+struct LevelPlan {
     int Colours = 3;  // distinct colours
     int Sets = 3;     // whole branches' worth of cats (a colour may fill two branches)
     int Capacity = 4;
@@ -33,8 +33,8 @@ struct LevelSpec {
     int ObstaclePairs = 1;          // locks or bombs of that set
 };
 
-LevelSpec NormalSpec(int level, std::uint64_t seed);
-LevelSpec ChallengeSpec(int index, std::uint64_t seed);
+LevelPlan NormalSpec(int level, std::uint64_t seed);
+LevelPlan ChallengeSpec(int index, std::uint64_t seed);
 
 // Levels above this many colours or branches are outside what the shipped files use.
 inline constexpr int MAX_BRANCHES_PER_LEVEL = 14;
