@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/AtomicFile.h"
-#include "tests/engine/io_TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 using engine::FileSystemOps;
 using engine::ReadFile;
 using engine::WriteFileAtomic;
-using io_test::TempFolder;
+using testing_support::TempFolder;
 using testing::HasSubstr;
 
 namespace {

@@ -12,12 +12,12 @@
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/Tasks.h"
-#include "tests/engine/io_TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/Harness.h"
 
 using engine::Preferences;
 using engine::ReadFile;
-using io_test::TempFolder;
+using testing_support::TempFolder;
 using testing::HasSubstr;
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempFolder.h"
+
 #include "core/LevelFiles.h"
 #include "core/Outbound.h"
 #include "data/JsonDataService.h"
@@ -31,23 +33,7 @@ using engine::automation::Json;
 using Id = AudioManager::SoundID;
 using Type = AudioManager::SoundType;
 
-// A fresh folder per test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velloran-shell-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-        _path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
-};
+using TempFolder = testing_support::TempFolder;
 
 // Clip lengths the tests rely on: one second unless listed; SFX_DONE_FUN has no clip at all.
 inline float ClipLength(Id id) {

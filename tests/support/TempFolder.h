@@ -2,19 +2,20 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-namespace io_test {
+namespace testing_support {
 
 // A fresh folder per test, removed afterwards.
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velloran-io-XXXXXX").string();
+    explicit TempFolder(const std::string& prefix = "velloran-test") {
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
         _path = pattern;
     }
@@ -37,4 +38,4 @@ private:
     std::filesystem::path _path;
 };
 
-}  // namespace io_test
+}  // namespace testing_support
