@@ -145,14 +145,16 @@ void GameController::MoveCats(int num, Branch* startBranch, Branch* targetBranch
 
         Motion::Shape vertical;
         if (std::fabs(startRowY - ty) < 0.1f) {
-            // Same height: a hop up and back down, in world y.
-            vertical = Motion::Make(ty, ty + 0.8f, duration / 2, Motion::Ease::OutQuad);
+            // Same height: a hop up and back down, over the target's row. Counted from the branch
+            // rather than from the height it had at take-off, so a branch still rising after an
+            // added branch carries the hop with it and the cat comes down on its slot.
+            vertical = Motion::Make(0, 0.8f, duration / 2, Motion::Ease::OutQuad);
             vertical.Loops = 2;
             vertical.Yoyo = true;
-            vertical.OnUpdate = [weakCat](float v) {
+            vertical.OnUpdate = [weakCat, targetLocal](float v) {
                 if (Cat* c = weakCat.Get()) {
-                    auto p = c->transform().Position();
-                    c->transform().SetPosition({p.x, v, p.z});
+                    auto p = c->transform().LocalPosition();
+                    c->transform().SetLocalPosition({p.x, targetLocal.y + v, p.z});
                 }
             };
         } else {

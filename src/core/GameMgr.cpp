@@ -136,7 +136,7 @@ void GameMgr::CreateLevel(int index) {
     _isAnimating = false;
     _isBranchAdded = false;
     _isLostByBomb = false;
-    _tutorialElements.clear();
+    _lesson.End();
 
     OnLevelStarted.Invoke(index);
     RecordEvent("OnLevelStarted", {{"level", index}});
@@ -211,7 +211,7 @@ void GameMgr::BuildObstacles(int index, const LevelData& record) {
     if (showTutorial) _gameHint->ShowTutMode(_currentMode);
 
     int placed = 0;
-    _tutorialElements = GameSpawner::SpawnItems(_currentMode, positions, bombCounts, index, &placed);
+    auto elements = GameSpawner::SpawnItems(_currentMode, positions, bombCounts, index, &placed);
     // What could not be placed (a position naming a missing branch or cat) is not counted down.
     _itemCount = placed;
     if (placed == 0) {
@@ -220,8 +220,7 @@ void GameMgr::BuildObstacles(int index, const LevelData& record) {
         RecordEvent("OnGameModeLoaded", {{"mode", -1}});
         return;
     }
-    if (showTutorial)
-        for (auto* e : _tutorialElements) e->OnTutorialStart();
+    if (showTutorial) _lesson.Start(elements);
 }
 
 void GameMgr::CreateChallenge(int index) {
@@ -241,6 +240,7 @@ void GameMgr::CreateChallenge(int index) {
 
 void GameMgr::ClearLevel() {
     _isAnimating = true;
+    _lesson.End();
     _gameHint->HideTutorial();
     for (auto* h : gameObject().GetComponentsInChildren<IHideable>()) h->Hide();
     auto branches = GameSpawner::Branches();

@@ -7,6 +7,7 @@
 #include "common/Singleton.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "items/ModeLesson.h"
 
 namespace Velloran {
 
@@ -166,7 +167,7 @@ private:
     int _recordIndex = -1;
     std::vector<engine::Subscription> _subscriptions;
     std::vector<engine::Subscription> _sceneSubscriptions;
-    std::vector<ITutorialElement*> _tutorialElements;
+    ModeLesson _lesson;
 };
 
 }  // namespace Velloran
