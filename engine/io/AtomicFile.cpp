@@ -85,8 +85,10 @@ std::string Reason() {
 }  // namespace
 
 FileSystemOps& FileSystemOps::System() {
-    static SystemOps ops;
-    return ops;
+    // Never destroyed: a save still running on a worker at exit (the task pool waits for it while
+    // statics are destroyed) uses it after every static made after the pool is gone.
+    static SystemOps* ops = new SystemOps();
+    return *ops;
 }
 
 FileSystemOps& FileSystemOps::Current() {

@@ -248,6 +248,13 @@ void PlayerData::UnloadData(PlayerDataSO& p) const {
     }
     p.UnlockedLevel = UnlockedLevel;
     p.UnlockedIndex = SkinUnlockingIndex;
+    auto sets = static_cast<long long>(p.CatUnlockOrder->Size());
+    if (sets > 0 && SkinUnlockingIndex > sets) {
+        // No more sets than the unlock order has: the next-unlock getters count on that.
+        engine::Log::Error("Stored SkinUnlockingIndex {} is more than the {} skin sets there are; using {}",
+                           SkinUnlockingIndex, sets, sets);
+        p.UnlockedIndex = static_cast<int>(sets);
+    }
     // A stored day that is no weekday (saves made before the progress was loaded wrote -1) counts
     // as another day, so the daily reset runs instead of never again.
     p.CurrentDay = CurrentDay >= 0 && CurrentDay <= 6 ? CurrentDay : PlayerDataSO::UNKNOWN_DAY;

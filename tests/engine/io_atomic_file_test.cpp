@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/AtomicFile.h"
+#include "engine/io/Tasks.h"
 #include "tests/support/TempFolder.h"
 
 using engine::FileSystemOps;
@@ -249,4 +252,26 @@ TEST(AtomicFile, StaleTemporariesOfAFileAreRemovedAndNothingElse) {
     EXPECT_EQ(dir.Names(), expectLeft);
     EXPECT_EQ(ReadFile(file).Value(), "keep");
     EXPECT_TRUE(engine::RemoveStaleTemporaries(dir / "missing" / "user.data").empty());
+}
+
+// A save still running on a worker when the app exits (the pool waits for it while statics are
+// destroyed) must still find the file functions alive.
+TEST(AtomicFile, AWriteStillRunningAtExitCompletes) {
+    TempFolder dir;
+    auto file = dir / "user.data";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::Tasks::Install();       // the pool first, as the app's start does
+        (void)FileSystemOps::System();  // then the first write's file functions
+        (void)engine::Tasks::Run([file] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return static_cast<bool>(WriteFileAtomic(file, "saved at exit"));
+        });
+        std::exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child ended with status " << status;
+    EXPECT_EQ(ReadFile(file).Value(), "saved at exit");
 }

@@ -115,9 +115,13 @@ TEST_F(ProgressTest, StoredArraysOfOtherLengthsAndStaleIndicesFitTheContent) {
     d.BranchInventory = {Velloran::SkinStatus{true, false, true, false, true}};          // shorter
     d.ThemeInventory.assign(40, Velloran::SkinStatus{true, false, true, false, false});  // longer
     d.ThemeInventory[0].IsUsing = true;
-    d.ChallengeRewardIndex = 99;  // more than the reward table holds
+    d.ChallengeRewardIndex = 99;        // more than the reward table holds
+    d.SkinUnlockingIndex = 2147483647;  // more skin sets than the unlock order has
     d.UnloadData(*p);
     EXPECT_EQ(p->ChallengeRewardIndex, 0);
+    EXPECT_EQ(p->UnlockedIndex, static_cast<int>(p->CatUnlockOrder->Size()));
+    EXPECT_TRUE(p->IsUnlockedAll());
+    EXPECT_EQ(p->NextUnlockBranch(), p->BranchInventory->At(p->CatUnlockOrder->Size() + 1));
     EXPECT_TRUE(p->BranchInventory->At(0)->Status.IsUsing);
     EXPECT_EQ(p->BranchInventory->At(5)->Status, Velloran::SkinStatus{});
     EXPECT_TRUE(p->ThemeInventory->At(18)->Status.IsOwned);
