@@ -14,6 +14,7 @@
 #include "core/GameScene.h"
 #include "data/Content.h"
 #include "data/DataCommands.h"
+#include "data/DataMgr.h"
 #include "data/JsonDataService.h"
 #include "engine/audio/Audio.h"
 #include "engine/automation/Commands.h"
@@ -21,6 +22,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/Resources.h"
 #include "engine/io/Tasks.h"
@@ -96,6 +98,9 @@ int AppLoop::Init(const Options& options) {
                   << "': " << (ec ? ec.message() : "not a folder") << "\n";
         return 2;
     }
+    // Writes that a kill cut short leave their temporaries behind; nothing of ours writes yet.
+    for (const char* name : {engine::Preferences::FILE_NAME, DataMgr::SAVE_FILE})
+        engine::RemoveStaleTemporaries(fs::path(_dataDir) / name);
     if (auto s = engine::Preferences::Open(_dataDir); !s) engine::Log::Error("{}", s.Error());
     engine::Resources::SetAssetRoot(FindRoot("VELLORAN_ASSETS", VELLORAN_ASSET_DIR));
     engine::Resources::SetContentRoot(FindRoot("VELLORAN_CONTENT", VELLORAN_CONTENT_DIR));

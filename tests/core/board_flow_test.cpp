@@ -213,5 +213,17 @@ TEST(LevelFileErrors, NameTheFileTheRecordAndTheFault) {
     LevelFiles::Clear();
 }
 
+// A player past the top level (a crafted save, a jump by automation) wins and lands on the top
+// level: the level never wraps round to a negative one that the next start would refuse.
+TEST_F(BoardTest, WinningPastTheTopLevelLandsOnIt) {
+    StartAt(2147483647);
+    player->UnlockedLevel = 2147483647;
+    Cmd({{"cmd", "skip"}});
+    EXPECT_EQ(player->CurrentLevel, PlayerDataSO::MAX_LEVEL);
+    EXPECT_EQ(player->UnlockedLevel, PlayerDataSO::MAX_LEVEL);
+    harness->Seconds(2.6);
+    EXPECT_EQ(CountEvents("win"), 1);
+}
+
 }  // namespace
 }  // namespace Velloran::testing
