@@ -120,7 +120,9 @@ engine::Routine GameMgr::WaitForAllCatsUnlockedRoutine(Branch* branch) {
         if (!anyLocked) {
             // Cats still flying in or a lift: a release now would hop cats that have not landed.
             // Their last landing announces the completion itself; otherwise it is released here.
-            co_await engine::WaitUntil([weak] { return !weak.Get() || weak.Get()->IsIdle(); });
+            // A named awaitable: GCC 12 destroys some temporaries of a co_await expression twice.
+            auto idle = engine::WaitUntil([weak] { return !weak.Get() || weak.Get()->IsIdle(); });
+            co_await idle;
             b = weak.Get();
             if (b && b->IsCompleted() && !b->IsReleasing) ReleaseCompleted(b);
             co_return;

@@ -2,6 +2,7 @@
 
 #include "core/CatAnimation.h"
 #include "core/GameController.h"
+#include "core/Motion.h"
 #include "data/LevelData.h"
 #include "tests/core/BoardFixture.h"
 
@@ -88,6 +89,22 @@ TEST_F(BoardTest, CompletionIsAnnouncedOnceByTheLastLanding) {
     harness->Seconds(2);
     EXPECT_EQ(CountEvents("OnBranchCompleted"), 1);
     EXPECT_EQ(CountEvents("OnCatsFinishMoved"), 0);
+}
+
+// A landing ends its own jump only: a motion someone else started on the cat runs on.
+TEST_F(BoardTest, ALandingLeavesOtherMotionsOfTheCatAlone) {
+    StartAt(BASIC);
+    Tap(0);
+    Tap(3);
+    Cat* flying = B(3).GetCatAtIndex(0);
+    int ended = 0;
+    auto other = Motion::Make(0, 1, 1.0f, Motion::Ease::Linear);
+    other.OnComplete = [&ended] { ++ended; };
+    Motion::Play(flying, std::move(other));
+    harness->Seconds(0.6);
+    ASSERT_FALSE(flying->IsJumping());  // landed
+    harness->Seconds(0.6);
+    EXPECT_EQ(ended, 1);
 }
 
 TEST_F(BoardTest, ReleaseCreditsAtOnceAndTheWinStartsBeforeTheHopEnds) {
