@@ -136,9 +136,7 @@ void RegisterBoardCommands() {
         GameMgr* mgr = Manager();
         int level = static_cast<int>(NumberArg(cmd, "level"));
         if (level < 0) throw CommandError("level must be 0 or more");
-        Outbound::Player().CurrentLevel = level;
-        mgr->ClearLevel();
-        mgr->CreateLevel(level);
+        mgr->GotoLevel(level);
         return Json{{"level", level}, {"record", mgr->RecordIndex()}};
     });
     Register("restart", [](const Json&) {

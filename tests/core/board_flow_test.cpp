@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "data/LevelData.h"
 #include "tests/core/BoardFixture.h"
@@ -184,6 +185,71 @@ TEST_F(BoardTest, IdleHintsWaitFiveSecondsAndNeverShowBelowLevelFour) {
     for (auto& e : events)
         if (e["kind"] == "hint" && e["name"] == "booster_branch") branchHint = true;
     EXPECT_TRUE(branchHint);
+}
+
+// The analytics calls of one kind since the last drain.
+std::vector<Json> Calls(Json& events, const std::string& call) {
+    std::vector<Json> out;
+    for (auto& e : events)
+        if (e["kind"] == "outbound" && e.value("call", "") == call) out.push_back(e);
+    return out;
+}
+
+struct SkipCase {
+    const char* name;
+    int level;
+    std::function<void(GameMgr&)> skip;
+};
+
+// A skip ends the level that was played: its lose record names that level (the win sequence has
+// already moved the player on), and the story, which logs no level end, logs none.
+TEST_F(BoardTest, ASkipLogsTheLevelThatWasPlayed) {
+    const SkipCase cases[] = {
+        {"booster", BASIC, [](GameMgr& m) { m.NextLevel(nullptr); }},
+        {"after an ad", FIVE, [](GameMgr& m) { m.NextLevelAfterAd(); }},
+        {"story", 0, [](GameMgr& m) { m.NextLevel(nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!GameMgr::HasInstance())
+            StartAt(c.level);
+        else {
+            Cmd({{"cmd", "goto_level"}, {"level", c.level}});
+            harness->Seconds(1.1);
+        }
+        ClearEvents();
+        c.skip(Mgr());
+        Drain();
+        auto lost = Calls(events, "EventTracking.LogEventGameLose");
+        if (c.level == 0) {
+            EXPECT_TRUE(lost.empty());
+        } else {
+            ASSERT_EQ(lost.size(), 1u);
+            EXPECT_EQ(lost[0]["level"], c.level);
+            EXPECT_EQ(lost[0]["lostCause"], "skip");
+            EXPECT_EQ(lost[0]["firstTime"], true);
+        }
+        harness->Seconds(3.2);
+    }
+}
+
+// The story's win leads into level 1 without counting as a play of it.
+TEST_F(BoardTest, LevelOneAfterTheStoryIsAFirstPlay) {
+    StartAt(0);
+    Mgr().ForceNext();
+    harness->Seconds(4.1);
+    ASSERT_EQ(Mgr().RecordIndex(), 1);
+    Tap(0);
+    Tap(1);  // the lesson's move completes b1
+    harness->Seconds(2);
+    Tap(2);
+    Tap(0);
+    harness->Seconds(1);
+    Drain();
+    auto won = Calls(events, "EventTracking.LogEventGameWin");
+    ASSERT_EQ(won.size(), 1u);
+    EXPECT_EQ(won[0]["level"], 1);
+    EXPECT_EQ(won[0]["firstTime"], true);
 }
 
 struct BadFile {
