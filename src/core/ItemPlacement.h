@@ -52,13 +52,13 @@ Placement GenerateItemPositions(const BoardColours& board, int gameMode, int ite
 // can still end up behind another pair's lock, or on a cat that only leaves once the locked cat has.
 // So a scheduled placement is solved before it is played, and redrawn when it cannot be won.
 //
-// Placements tried per item count before the level tries one item fewer (bombs, pairs) or none
-// (the prison, which redraws its branch every time). At the worst shipped levels about one draw
-// in three cannot be won, so eight draws practically always find one.
+// Placements solved per item count before the level tries one item fewer (bombs, pairs) or none
+// (the prison, which may also redraw its branch as often when no key fits beside it). At the worst
+// shipped levels up to 45% of the draws cannot be won; twelve leave about one start in 15,000
+// without its obstacles.
 inline constexpr int MAX_WINNABLE_DRAWS = 12;
-// States the solver may store for one check. A winnable placement of a shipped level is found within
-// a few hundred; one that cannot be won is usually proven so well within this, and one the solver
-// cannot decide in time is redrawn like a lost one.
+// States the solver may store for one check. Over the shipped scheduled levels this decides all but
+// about one check in 15,000; one it cannot decide is redrawn like one that cannot be won.
 inline constexpr Rules::SolverLimits WINNABLE_CHECK_LIMITS{10'000, 0};
 
 struct DrawStats {
