@@ -110,16 +110,48 @@ TEST(LevelDataTest, ParseErrorsNameTheFileAndRecord) {
     }
 }
 
+// A record of `branches` full branches of `capacity` cats (colours in turn), with `mode` as its only
+// obstacle set, or none.
+std::string SizedRecord(int branches, int capacity, const std::string& mode = "") {
+    std::string json = R"({"branches":[)";
+    for (int b = 0; b < branches; ++b) {
+        json += b ? R"(,{"branch":[)" : R"({"branch":[)";
+        for (int s = 0; s < capacity; ++s) json += (s ? "," : "") + std::to_string(b % 9);
+        json += "]}";
+    }
+    json += R"(],"modes":[)" + mode + R"(],"level":9})";
+    return json;
+}
+
+// "keys" or "items" entries naming cat `cat` of branches 0 .. n-1.
+std::string Positions(int n, int cat, int firstBranch = 0) {
+    std::string json;
+    for (int b = 0; b < n; ++b)
+        json += (b ? R"(,{"birdIndex":)" : R"({"birdIndex":)") + std::to_string(cat) + R"(,"branchIndex":)" +
+                std::to_string(firstBranch + b) + "}";
+    return json;
+}
+
 TEST(LevelDataTest, ValidationNamesFileLevelAndFault) {
-    auto level = [](const char* json) {
-        auto parsed = ParseMapData(std::string(R"({"maps":[)") + json + "]}", "x");
+    auto level = [](const std::string& json) {
+        auto parsed = ParseMapData(R"({"maps":[)" + json + "]}", "x");
         EXPECT_TRUE(parsed) << parsed.Error();
         return parsed ? parsed.Value().maps.at(0) : LevelData{};
     };
     struct Case {
-        const char* Record;
+        std::string Record;
         const char* Expected;  // empty: valid
     };
+    const std::string sevenPairs =
+        R"({"modeIndex":3,"items":[)" + Positions(7, 0) + R"(],"keys":[)" + Positions(7, 1) + "]}";
+    const std::string eightPairs =
+        R"({"modeIndex":3,"items":[)" + Positions(8, 0) + R"(],"keys":[)" + Positions(8, 1) + "]}";
+    const std::string sevenBombs =
+        R"({"modeIndex":0,"modeCounts":[1,2,3,4,5,6,7],"keys":[)" + Positions(7, 0) + "]}";
+    const std::string eightBombs =
+        R"({"modeIndex":0,"modeCounts":[1,2,3,4,5,6,7,8],"keys":[)" + Positions(8, 0) + "]}";
+    const std::string eightPrisons = R"({"modeIndex":2,"items":[)" + Positions(8, 0) + R"(],"keys":[)" +
+                                     Positions(8, 0, 8) + "," + Positions(8, 1, 8) + "]}";
     const Case cases[] = {
         {R"({"branches":[{"branch":[0,0]},{"branch":[-1,-1]}],"modes":[],"level":9})", ""},
         {R"({"branches":[],"modes":[],"level":9})", "levels.json: level 9: no branches"},
@@ -153,58 +185,7 @@ TEST(LevelDataTest, ValidationNamesFileLevelAndFault) {
         {R"({"branches":[{"branch":[0,0]}],"modes":[{"modeIndex":-1}],"level":9})", ""},
         {R"({"branches":[{"branch":[0,0]}],"modes":[{"modeIndex":-2}],"level":9})",
          "modeIndex -2 is not a mode (0..4, or -1 for none)"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Record);
-        const auto errors = ValidateLevel(level(c.Record), "levels.json");
-        if (std::string(c.Expected).empty()) {
-            EXPECT_TRUE(errors.empty()) << errors.front();
-            continue;
-        }
-        ASSERT_FALSE(errors.empty());
-        EXPECT_NE(errors.front().find(c.Expected), std::string::npos) << errors.front();
-        EXPECT_EQ(errors.front().rfind("levels.json: level 9: ", 0), 0u) << errors.front();
-    }
-}
-
-// A record of `branches` full branches of `capacity` cats (colours in turn) and `extra` JSON members
-// of its first mode, or no mode.
-std::string SizedRecord(int branches, int capacity, const std::string& mode = "") {
-    std::string json = R"({"branches":[)";
-    for (int b = 0; b < branches; ++b) {
-        json += b ? R"(,{"branch":[)" : R"({"branch":[)";
-        for (int s = 0; s < capacity; ++s) json += (s ? "," : "") + std::to_string(b % 9);
-        json += "]}";
-    }
-    json += R"(],"modes":[)" + mode + R"(],"level":9})";
-    return json;
-}
-
-// "keys" or "items" entries naming cat `cat` of branches 0 .. n-1.
-std::string Positions(int n, int cat, int firstBranch = 0) {
-    std::string json;
-    for (int b = 0; b < n; ++b)
-        json += (b ? R"(,{"birdIndex":)" : R"({"birdIndex":)") + std::to_string(cat) + R"(,"branchIndex":)" +
-                std::to_string(firstBranch + b) + "}";
-    return json;
-}
-
-TEST(LevelDataTest, SizesAndObstacleCountsStayWithinWhatTheGameLaysOut) {
-    struct Case {
-        std::string Record;
-        const char* Expected;  // empty: valid
-    };
-    const std::string sevenPairs =
-        R"({"modeIndex":3,"items":[)" + Positions(7, 0) + R"(],"keys":[)" + Positions(7, 1) + "]}";
-    const std::string eightPairs =
-        R"({"modeIndex":3,"items":[)" + Positions(8, 0) + R"(],"keys":[)" + Positions(8, 1) + "]}";
-    const std::string sevenBombs =
-        R"({"modeIndex":0,"modeCounts":[1,2,3,4,5,6,7],"keys":[)" + Positions(7, 0) + "]}";
-    const std::string eightBombs =
-        R"({"modeIndex":0,"modeCounts":[1,2,3,4,5,6,7,8],"keys":[)" + Positions(8, 0) + "]}";
-    const std::string eightPrisons = R"({"modeIndex":2,"items":[)" + Positions(8, 0) + R"(],"keys":[)" +
-                                     Positions(8, 0, 8) + "," + Positions(8, 1, 8) + "]}";
-    const Case cases[] = {
+        // Sizes the game lays out on every screen, and obstacle sets the solver covers.
         {SizedRecord(14, 8), ""},
         {SizedRecord(15, 4), "15 branches; a level has at most 14"},
         {SizedRecord(10'000, 4), "10000 branches; a level has at most 14"},
@@ -218,10 +199,8 @@ TEST(LevelDataTest, SizesAndObstacleCountsStayWithinWhatTheGameLaysOut) {
         {SizedRecord(14, 4, eightPrisons), "8 prisons; a level has at most 7"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Record.substr(0, 120));
-        auto parsed = ParseMapData(R"({"maps":[)" + c.Record + "]}", "x");
-        ASSERT_TRUE(parsed) << parsed.Error();
-        const auto errors = ValidateLevel(parsed.Value().maps.at(0), "levels.json");
+        SCOPED_TRACE(c.Record.substr(0, 160));
+        const auto errors = ValidateLevel(level(c.Record), "levels.json");
         if (std::string(c.Expected).empty()) {
             EXPECT_TRUE(errors.empty()) << errors.front();
             continue;
@@ -229,8 +208,8 @@ TEST(LevelDataTest, SizesAndObstacleCountsStayWithinWhatTheGameLaysOut) {
         ASSERT_FALSE(errors.empty());
         EXPECT_NE(errors.front().find(c.Expected), std::string::npos) << errors.front();
         EXPECT_EQ(errors.front().rfind("levels.json: level 9: ", 0), 0u) << errors.front();
-        // One line per fault, however large the record.
-        EXPECT_LT(errors.size(), 4u);
+        // A line per fault, however large the record.
+        EXPECT_LT(errors.size(), 3u);
     }
 }
 
