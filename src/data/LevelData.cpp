@@ -176,11 +176,18 @@ void CheckMode(const LevelData& level, const Mode& mode, std::size_t m, const st
                          " is not a mode (0..4, or -1 for none)");
         return;
     }
-    const std::size_t sets = mode.modeIndex == 0
-                                 ? mode.keys.size()
-                                 : std::max(mode.items.size(), mode.modeIndex == 2 ? 0 : mode.keys.size());
+    // Bombs count by their cats, prisons by their branches, pairs by the longer of their two lists.
+    std::size_t sets = mode.items.size();
+    const char* what = " locks";
+    if (mode.modeIndex == 0) {
+        sets = mode.keys.size();
+        what = " bombs";
+    } else if (mode.modeIndex == 2) {
+        what = " prisons";
+    } else {
+        sets = std::max(sets, mode.keys.size());
+    }
     if (sets > static_cast<std::size_t>(LevelLimits::MAX_OBSTACLES)) {
-        const char* what = mode.modeIndex == 0 ? " bombs" : mode.modeIndex == 2 ? " prisons" : " locks";
         errors.push_back(entry + std::to_string(sets) + what + "; a level has at most " +
                          std::to_string(LevelLimits::MAX_OBSTACLES));
         return;
@@ -286,7 +293,7 @@ engine::Result<MapData> ParseMapData(std::string_view json, std::string_view fil
             std::string name = "record " + std::to_string(i);
             if (record.is_object()) {
                 if (const Json* n = Member(record, "level"); n && n->is_number_integer()) {
-                    name += " (level " + std::to_string(n->get<long long>()) + ")";
+                    name += " (level " + n->dump() + ")";
                 }
             }
             return engine::Result<MapData>::Failure(file + ": " + name + ": " + e.what());
