@@ -291,7 +291,9 @@ private:
         KeyOf(_start, key.data());
         open.emplace(Distance(_start), 0, Insert(key.data(), NO_NODE, 0, 0, 0));
         while (!open.empty()) {
-            const auto [h, depth, node] = open.top();
+            // Plain copies, not structured bindings: clang 14 cannot capture those in the lambda below.
+            const std::uint32_t depth = std::get<1>(open.top());
+            const std::uint32_t node = std::get<2>(open.top());
             open.pop();
             if (depth != _depth[node]) continue;  // reached again more cheaply since
             const Board board = BoardOf(node);
