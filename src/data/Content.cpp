@@ -254,7 +254,10 @@ void RegisterDataManagerTemplate() {
         auto* go = engine::GameObject::Create("DataManager", parent, false);
         auto* mgr = go->AddComponent<DataMgr>();
         auto status = LoadContentFromResources(*mgr->playerData);
-        if (!status) engine::Log::Error("The game's data catalogues could not be read: {}", status.Error());
+        if (!status) {
+            engine::Log::Error("The game's data catalogues could not be read: {}", status.Error());
+            mgr->SetContentError(status.Error());
+        }
         go->SetActive(true);
         return go;
     });

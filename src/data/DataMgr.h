@@ -83,9 +83,13 @@ public:
     void SetLogTimeStamp(bool on) { _logTimeStamp = on; }
     // Where the last unusable save file was moved to; empty when none was.
     const std::string& KeptAsidePath() const { return _keptAside; }
-    // False once an unusable save file could not be moved away: saving then stays off for the
-    // run rather than overwrite it.
-    bool CanSave() const { return !_saveBlocked; }
+    // False once an unusable save file could not be moved away, or while the catalogues are
+    // unusable: saving then stays off for the run rather than overwrite the player's record.
+    bool CanSave() const { return !_saveBlocked && _contentError.empty(); }
+    // Why the catalogues the progress needs could not be read (one line naming the file and the
+    // fault); empty when they were. A record written without them would erase every skin owned.
+    void SetContentError(std::string error) { _contentError = std::move(error); }
+    const std::string& ContentError() const { return _contentError; }
 
 protected:
     void Awake() override;
@@ -108,6 +112,7 @@ private:
     bool _logTimeStamp = false;
     bool _saveBlocked = false;
     std::string _keptAside;
+    std::string _contentError;
     engine::Subscription _onJustBought;
 };
 
