@@ -1,5 +1,7 @@
 #include "core/BoardCommands.h"
 
+#include <climits>
+
 #include "core/Branch.h"
 #include "core/Cat.h"
 #include "core/GameCache.h"
@@ -112,13 +114,16 @@ Json State() {
 
 }  // namespace
 
+// Far beyond any level a player reaches, and far from the end of an int.
+constexpr int MAX_GOTO_LEVEL = 1000000;
+
 void RegisterBoardCommands() {
-    using engine::automation::NumberArg;
+    using engine::automation::IntArg;
     using engine::automation::Register;
 
     Register("tap", [](const Json& cmd) {
         Manager();
-        int index = static_cast<int>(NumberArg(cmd, "branch"));
+        int index = IntArg(cmd, "branch", 0, INT_MAX);
         const auto& branches = GameSpawner::Branches();
         if (index < 0 || index >= static_cast<int>(branches.size()))
             throw CommandError("no branch " + std::to_string(index) + " (the board has " +
@@ -134,8 +139,7 @@ void RegisterBoardCommands() {
     });
     Register("goto_level", [](const Json& cmd) {
         GameMgr* mgr = Manager();
-        int level = static_cast<int>(NumberArg(cmd, "level"));
-        if (level < 0) throw CommandError("level must be 0 or more");
+        int level = IntArg(cmd, "level", 0, MAX_GOTO_LEVEL);
         Outbound::Player().CurrentLevel = level;
         mgr->ClearLevel();
         mgr->CreateLevel(level);
