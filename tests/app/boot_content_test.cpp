@@ -135,6 +135,22 @@ TEST_F(BootContentTest, TheShippedFilesStartTheGame) {
     EXPECT_EQ(SceneName(), "Game");
 }
 
+// `--challenge-levels` alone plays the shipped normal levels.
+TEST_F(BootContentTest, AChallengeFileAloneStartsOnTheShippedLevels) {
+    Options o;
+    o.Backend = BackendKind::Null;
+    o.BackendGiven = true;
+    o.DataDir = profile().string();
+    o.MinLoadingTime = 0;
+    o.ChallengeLevelsFile = VELLORAN_TEST_DATA_DIR "/core/challenge_levels.json";
+    ASSERT_EQ(loop->Init(o), 0);
+    started = true;
+    Boot();
+    EXPECT_EQ(SceneName(), "Game");
+    ASSERT_NE(LevelFiles::Normal(), nullptr);
+    EXPECT_GT(LevelFiles::NormalCount(), 1000);
+}
+
 TEST_P(BootContentTest, ABrokenFileStopsOnTheLoadingScreenAndSavesNothing) {
     const BrokenFile& c = GetParam();
     Break(c);

@@ -247,5 +247,14 @@ TEST(LevelFileErrors, NameTheFileTheRecordAndTheFault) {
     LevelFiles::Clear();
 }
 
+// A challenge file alone leaves the normal levels to the shipped list.
+TEST(LevelFileErrors, AChallengeFileAloneKeepsTheShippedNormalList) {
+    auto status = SetLevelFiles("", VELLORAN_TEST_DATA_DIR "/core/challenge_levels.json");
+    ASSERT_TRUE(status.Ok()) << status.Error();
+    EXPECT_NE(LevelFiles::Challenge(), nullptr);
+    EXPECT_EQ(LevelFiles::Normal(), nullptr) << "the data manager's list, and there is no data manager here";
+    LevelFiles::Clear();
+}
+
 }  // namespace
 }  // namespace Velloran::testing
