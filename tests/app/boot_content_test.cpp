@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -24,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "shell/Preload.h"
 #include "tests/support/Harness.h"
+#include "tests/support/TempFolder.h"
 
 using namespace Velloran;
 namespace fs = std::filesystem;
@@ -61,24 +61,17 @@ void PrintTo(const BrokenFile& c, std::ostream* os) {
 class BootContentTest : public ::testing::TestWithParam<BrokenFile> {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->name());
-        for (char& c : name)
-            if (c == '/') c = '-';
-        dir =
-            fs::temp_directory_path() / ("velloran-boot-content-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(dir);
         fs::create_directories(profile());
         fs::create_directories(dir / "assets");
         for (const char* folder : {"data", "anim"})
-            fs::copy(fs::path(VELLORAN_SOURCE_DIR) / "assets" / folder, dir / "assets" / folder,
+            fs::copy(fs::path(VELLORAN_SOURCE_DIR) / "assets" / folder, dir.Path() / "assets" / folder,
                      fs::copy_options::recursive);
         ASSERT_TRUE(engine::Preferences::Open(profile()).Ok());
         engine::Preferences::SetInt("isFirst", 1);
         ASSERT_TRUE(engine::Preferences::Save().Ok());
         record = Record();
         std::ofstream(profile() / "user.data") << record;
-        ::setenv("VELLORAN_ASSETS", (dir / "assets").c_str(), 1);
+        ::setenv("VELLORAN_ASSETS", (dir.Path() / "assets").c_str(), 1);
         engine::SkeletonData::ClearCache();  // other tests' skeletons came from the shipped files
     }
     void TearDown() override {
@@ -88,7 +81,6 @@ protected:
         ::unsetenv("VELLORAN_ASSETS");
         engine::SkeletonData::ClearCache();
         LevelFiles::Clear();
-        fs::remove_all(dir);
     }
     fs::path profile() const { return dir / "profile"; }
 
@@ -122,7 +114,7 @@ protected:
     }
     std::string SceneName() const { return engine::World::Get().ActiveScene().Name(); }
 
-    fs::path dir;
+    testing_support::TempFolder dir{"velloran-boot-content"};
     std::string record;
     std::unique_ptr<testing_support::Harness> harness = std::make_unique<testing_support::Harness>();
     std::unique_ptr<AppLoop> loop = std::make_unique<AppLoop>();
