@@ -326,7 +326,7 @@ Result<std::shared_ptr<const SkeletonData>> SkeletonData::Parse(std::string_view
     } catch (const json::exception& e) {
         return Result<std::shared_ptr<const SkeletonData>>::Failure(
             fmt::format("Skeleton '{}' is not valid JSON: {}", name, e.what()));
-    } catch (const FormatError& e) {
+    } catch (const std::exception& e) {  // FormatError, and anything else reading can raise
         return Result<std::shared_ptr<const SkeletonData>>::Failure(
             fmt::format("Skeleton '{}': {}", name, e.what()));
     }
