@@ -14,18 +14,20 @@
 #include "core/GameScene.h"
 #include "data/Content.h"
 #include "data/DataCommands.h"
+#include "data/DataMgr.h"
 #include "data/JsonDataService.h"
-#include "shell/ShellScenes.h"
 #include "engine/audio/Audio.h"
 #include "engine/automation/Commands.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/Resources.h"
 #include "engine/io/Tasks.h"
 #include "engine/platform/Backend.h"
+#include "shell/ShellScenes.h"
 
 #ifndef VELLORAN_ASSET_DIR
 #define VELLORAN_ASSET_DIR "assets"
@@ -41,6 +43,7 @@ namespace fs = std::filesystem;
 struct AppLoop::Impl {
     std::unique_ptr<engine::Backend> backend;
     long frames = 0;
+    engine::FramePacer::Clock clock = engine::FramePacer::SteadyClock();
 };
 
 AppLoop::AppLoop() : _impl(std::make_unique<Impl>()) {}
@@ -73,9 +76,12 @@ bool HasDisplay() {
 
 engine::BackendKind ToEngine(BackendKind k) {
     switch (k) {
-        case BackendKind::Window: return engine::BackendKind::Window;
-        case BackendKind::Offscreen: return engine::BackendKind::Offscreen;
-        case BackendKind::Null: break;
+        case BackendKind::Window:
+            return engine::BackendKind::Window;
+        case BackendKind::Offscreen:
+            return engine::BackendKind::Offscreen;
+        case BackendKind::Null:
+            break;
     }
     return engine::BackendKind::Null;
 }
@@ -88,10 +94,13 @@ int AppLoop::Init(const Options& options) {
     std::error_code ec;
     fs::create_directories(_dataDir, ec);
     if (ec || !fs::is_directory(_dataDir)) {
-        std::cerr << "velloran: cannot use data folder '" << _dataDir << "': " << (ec ? ec.message() : "not a folder")
-                  << "\n";
+        std::cerr << "velloran: cannot use data folder '" << _dataDir
+                  << "': " << (ec ? ec.message() : "not a folder") << "\n";
         return 2;
     }
+    // Writes that a kill cut short leave their temporaries behind; nothing of ours writes yet.
+    for (const char* name : {engine::Preferences::FILE_NAME, DataMgr::SAVE_FILE})
+        engine::RemoveStaleTemporaries(fs::path(_dataDir) / name);
     if (auto s = engine::Preferences::Open(_dataDir); !s) engine::Log::Error("{}", s.Error());
     engine::Resources::SetAssetRoot(FindRoot("VELLORAN_ASSETS", VELLORAN_ASSET_DIR));
     engine::Resources::SetContentRoot(FindRoot("VELLORAN_CONTENT", VELLORAN_CONTENT_DIR));
@@ -103,7 +112,8 @@ int AppLoop::Init(const Options& options) {
     if (kind == BackendKind::Window && !options.BackendGiven && !HasDisplay()) {
         kind = BackendKind::Offscreen;
         // Without a display, let the solver play a few levels and leave a picture of the last frame.
-        if (!_options.Frames && !_options.Seconds && !_options.Automation && !_options.Autoplay && !_options.Demo)
+        if (!_options.Frames && !_options.Seconds && !_options.Automation && !_options.Autoplay &&
+            !_options.Demo)
             _options.Autoplay = 3;
         if (_options.Demo && !_options.Frames && !_options.Seconds) _options.Seconds = 10;
         if (_options.Screenshot.empty() && !_options.Automation)
@@ -113,6 +123,7 @@ int AppLoop::Init(const Options& options) {
     }
     engine::BackendOptions bo;
     bo.Aspect = options.Aspect;
+    bo.VSync = false;  // the loop holds the target frame rate itself
     auto backend = engine::CreateBackend(ToEngine(kind), bo);
     if (!backend && kind == BackendKind::Window && !options.BackendGiven) {
         std::cerr << "velloran: " << backend.Error() << "; using the offscreen backend\n";
@@ -127,7 +138,8 @@ int AppLoop::Init(const Options& options) {
     _options.Backend = kind;
     engine::Audio::Init(kind != BackendKind::Null);
 
-    RegisterBuiltinCommands({[this] { Frame(FIXED_FRAME); }, [this](const std::string& p) { return Screenshot(p); }});
+    RegisterBuiltinCommands(
+        {[this] { Frame(FIXED_FRAME); }, [this](const std::string& p) { return Screenshot(p); }});
 
     auto& world = engine::World::Get();
     if (options.Demo) {
@@ -182,24 +194,28 @@ int AppLoop::Run() {
         AutoplayReport report = player.Play(*_options.Autoplay);
         if (!report.Failure.empty()) std::cerr << "velloran: autoplay: " << report.Failure << "\n";
         if (!_options.Screenshot.empty())
-            if (auto err = Screenshot(_options.Screenshot); !err.empty()) std::cerr << "velloran: " << err << "\n";
+            if (auto err = Screenshot(_options.Screenshot); !err.empty())
+                std::cerr << "velloran: " << err << "\n";
         return report.ExitCode;
     }
     auto& world = engine::World::Get();
     bool realTime = _options.Backend == BackendKind::Window;
-    auto last = std::chrono::steady_clock::now();
+    const auto& clock = _impl->clock;
+    engine::FramePacer pacer(clock);
+    double last = clock.Now();
     while (!world.QuitRequested()) {
         if (_options.Frames && _impl->frames >= *_options.Frames) break;
         if (_options.Seconds && engine::Time::TimeSinceStart() >= *_options.Seconds - 1e-9) break;
         double dt = FIXED_FRAME;
         if (realTime) {
-            auto now = std::chrono::steady_clock::now();
+            double now = clock.Now();
             // A long stall (a dragged window, a debugger) must not become one giant step.
-            dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
+            dt = std::min(0.1, now - last);
             last = now;
             if (dt <= 0) dt = FIXED_FRAME;
         }
         Frame(dt);
+        if (realTime) pacer.Wait(engine::TargetFrameRate());
     }
     if (!_options.Screenshot.empty()) {
         if (auto err = Screenshot(_options.Screenshot); !err.empty()) {
@@ -210,7 +226,13 @@ int AppLoop::Run() {
     return 0;
 }
 
-int AppLoop::RunAutomation(std::istream& in, std::ostream& out) { return AutomationDriver::Run(in, out); }
+void AppLoop::SetClock(engine::FramePacer::Clock clock) {
+    _impl->clock = std::move(clock);
+}
+
+int AppLoop::RunAutomation(std::istream& in, std::ostream& out) {
+    return AutomationDriver::Run(in, out);
+}
 
 std::string AppLoop::Screenshot(const std::string& path) {
     if (auto s = _impl->backend->SaveScreenshot(path); !s) return s.Error();

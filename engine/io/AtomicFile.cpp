@@ -1,11 +1,14 @@
 #include "engine/io/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -50,6 +53,30 @@ public:
 std::atomic<FileSystemOps*> g_current{nullptr};
 std::atomic<unsigned> g_tempCounter{0};
 
+// Temporaries are named "<file>.tmp-<pid>-<n>".
+constexpr const char* TEMP_MARK = ".tmp-";
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsTemporaryName(std::string_view name, std::string_view prefix, long& pid) {
+    if (!name.starts_with(prefix)) return false;
+    std::string_view rest = name.substr(prefix.size());
+    auto dash = rest.find('-');
+    if (dash == std::string_view::npos) return false;
+    std::string_view pidText = rest.substr(0, dash);
+    if (!AllDigits(pidText) || !AllDigits(rest.substr(dash + 1))) return false;
+    auto [end, error] = std::from_chars(pidText.data(), pidText.data() + pidText.size(), pid);
+    return error == std::errc() && end == pidText.data() + pidText.size() && pid > 0;
+}
+
+// Whether a process with this id exists (one we may not signal exists too).
+bool IsRunning(long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 std::string Reason() {
     int e = errno;
     return e ? std::string(": ") + std::strerror(e) : std::string();
@@ -58,8 +85,10 @@ std::string Reason() {
 }  // namespace
 
 FileSystemOps& FileSystemOps::System() {
-    static SystemOps ops;
-    return ops;
+    // Never destroyed: a save still running on a worker at exit (the task pool waits for it while
+    // statics are destroyed) uses it after every static made after the pool is gone.
+    static SystemOps* ops = new SystemOps();
+    return *ops;
 }
 
 FileSystemOps& FileSystemOps::Current() {
@@ -85,7 +114,7 @@ Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes
     std::filesystem::path temp;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temp = path;
-        temp += fmt::format(".tmp-{}-{}", static_cast<long>(::getpid()), g_tempCounter.fetch_add(1));
+        temp += fmt::format("{}{}-{}", TEMP_MARK, static_cast<long>(::getpid()), g_tempCounter.fetch_add(1));
         errno = 0;
         fd = ops.CreateExclusive(temp);
         if (fd < 0 && errno != EEXIST) break;
@@ -125,6 +154,34 @@ Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes
         Log::Error("Wrote {} but syncing its folder failed{}", path.string(), Reason());
     }
     return {};
+}
+
+std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> stale;
+    if (path.empty() || !path.has_filename()) return stale;
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string prefix = path.filename().string() + TEMP_MARK;
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        long pid = 0;
+        std::error_code typeError;
+        // Only what WriteFileAtomic creates: a regular file, never a link or a folder.
+        if (!IsTemporaryName(name, prefix, pid) || !fs::is_regular_file(it->symlink_status(typeError)))
+            continue;
+        if (pid != static_cast<long>(::getpid()) && IsRunning(pid)) continue;
+        found.push_back(it->path());
+    }
+    FileSystemOps& ops = FileSystemOps::Current();
+    for (auto& p : found)
+        if (ops.Remove(p)) stale.push_back(p.filename().string());
+    if (!stale.empty())
+        Log::Info("Removed {} temporary files that writes of {} cut short had left", stale.size(),
+                  path.string());
+    return stale;
 }
 
 Result<std::string> ReadFile(const std::filesystem::path& path) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/io/Result.h"
 
@@ -57,6 +58,12 @@ private:
 // rename wins.
 Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, FileSystemOps& ops);
+
+// Removes the temporary files that writes of `path` left beside it when they were cut short (a
+// crash, a kill): the regular files named as WriteFileAtomic names them, except those of another
+// process that is still running. Nothing else in the folder is touched. Call it before this
+// process writes `path`. Returns the names removed.
+std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& path);
 
 // Reads a whole file. The error says whether the file is missing or could not be read.
 Result<std::string> ReadFile(const std::filesystem::path& path);

@@ -114,9 +114,6 @@ Json State() {
 
 }  // namespace
 
-// Far beyond any level a player reaches, and far from the end of an int.
-constexpr int MAX_GOTO_LEVEL = 1000000;
-
 void RegisterBoardCommands() {
     using engine::automation::IntArg;
     using engine::automation::Register;
@@ -139,10 +136,8 @@ void RegisterBoardCommands() {
     });
     Register("goto_level", [](const Json& cmd) {
         GameMgr* mgr = Manager();
-        int level = IntArg(cmd, "level", 0, MAX_GOTO_LEVEL);
-        Outbound::Player().CurrentLevel = level;
-        mgr->ClearLevel();
-        mgr->CreateLevel(level);
+        int level = IntArg(cmd, "level", 0, PlayerDataSO::MAX_LEVEL);
+        mgr->GotoLevel(level);
         return Json{{"level", level}, {"record", mgr->RecordIndex()}};
     });
     Register("restart", [](const Json&) {

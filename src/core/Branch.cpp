@@ -1,6 +1,7 @@
 #include "core/Branch.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "common/GameDefine.h"
 #include "core/BoardMath.h"
@@ -41,24 +42,36 @@ void Branch::RecalSpawnPositions() {
     for (auto& p : SpawnScreenPositions) p.y = y;
 }
 
+bool Branch::EndAnimation() {
+    assert(AnimatingObjects > 0 && "an animation ended on a branch that counted none");
+    if (AnimatingObjects <= 0) return false;
+    AnimatingObjects -= 1;
+    return AnimatingObjects == 0;
+}
+
+void Branch::FreeReservedSpace(int count) {
+    _reservedSpace = std::max(0, _reservedSpace - count);
+}
+
 void Branch::Spawn(int idx, bool leftSide, float posY) {
     Index = idx;
     _isLeftSided = leftSide;
     IsPreCompleted = false;
     IsReleasing = false;
+    _reservedSpace = 0;
     gameObject().SetActive(true);
     float x = leftSide ? -GameDefine::GAME_HALF_WIDTH_UNIT : GameDefine::GAME_HALF_WIDTH_UNIT;
     transform().SetPosition({x, posY, 0});
     transform().SetLocalScale({leftSide ? 1.f : -1.f, 1, 1});
     CalSpawnPositions();
-    AnimatingObjects += 1;
+    BeginAnimation();
     auto motion = Motion::Make(2 * x, x, GameDefine::BRANCH_SPAWN_DURATION, Motion::Ease::OutQuad);
     motion.OnUpdate = [this](float v) {
         auto p = transform().Position();
         transform().SetPosition({v, p.y, p.z});
     };
     motion.OnComplete = [this] {
-        AnimatingObjects -= 1;
+        EndAnimation();
         for (Cat* cat : _cats) cat->Shake();
     };
     transform().SetPosition({2 * x, posY, 0});
@@ -66,7 +79,14 @@ void Branch::Spawn(int idx, bool leftSide, float posY) {
 }
 
 void Branch::Hide() {
-    for (Cat* cat : _cats) cat->OnBranchHidden.Invoke();
+    // The slide-out supersedes whatever still runs on the branch and its cats (a slide-in, a lift,
+    // jumps into it, release hops): none of them may end later on the pooled or reused branch.
+    Motion::KillAll(this);
+    for (Cat* cat : _cats) {
+        Motion::KillAll(cat);
+        cat->OnBranchHidden.Invoke();
+    }
+    _reservedSpace = 0;
     AnimatingObjects = 1;
     float from = transform().Position().x;
     float to = _isLeftSided ? -GameDefine::GAME_WIDTH_UNIT : GameDefine::GAME_WIDTH_UNIT;
@@ -89,7 +109,7 @@ void Branch::Hide() {
 }
 
 void Branch::MoveUp() {
-    AnimatingObjects += 1;
+    BeginAnimation();
     float from = transform().Position().y;
     auto motion = Motion::Make(from, from + 1.0f, GameDefine::BRANCH_ANIM_DURATION, Motion::Ease::OutQuad);
     motion.OnUpdate = [this](float v) {
@@ -97,7 +117,7 @@ void Branch::MoveUp() {
         transform().SetPosition({p.x, v, p.z});
     };
     motion.OnComplete = [this] {
-        AnimatingObjects -= 1;
+        EndAnimation();
         RecalSpawnPositions();
     };
     Motion::Play(this, std::move(motion));
@@ -186,7 +206,7 @@ void Branch::PlayLockedSoundIfAvailable() const {
 
 void Branch::ReleaseAllCats() {
     IsReleasing = true;
-    AnimatingObjects += CurrentCatCount();
+    BeginAnimation(CurrentCatCount());
     for (Cat* cat : _cats) {
         cat->Cheer();
         cat->TriggerItems();
@@ -201,8 +221,7 @@ void Branch::ReleaseAllCats() {
             cat->transform().SetLocalPosition({p.x, baseY + power * 4 * f * (1 - f), p.z});
         };
         motion.OnComplete = [this] {
-            AnimatingObjects -= 1;
-            if (AnimatingObjects == 0) {
+            if (EndAnimation()) {
                 IsReleasing = false;
                 ReleaseCats(true);
             }

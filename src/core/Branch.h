@@ -25,13 +25,22 @@ public:
     float SpawnLocalCenterPosition = 0;
     bool IsPreCompleted = false;
     bool IsReleasing = false;
-    // Animations running on or into the branch; anyone who starts one counts it here.
+    // Animations running on or into the branch; anyone who starts one counts it here
+    // (BeginAnimation) and ends it with EndAnimation.
     int AnimatingObjects = 0;
 
     int MaxSpace() const { return _maxSpace; }
     void SetMaxSpace(int capacity);
     bool IsLeftSided() const { return _isLeftSided; }
     bool IsIdle() const { return AnimatingObjects == 0; }
+    void BeginAnimation(int count = 1) { AnimatingObjects += count; }
+    // True when this end left the branch idle. An end nobody began is a bookkeeping fault: it
+    // asserts in debug builds and is dropped otherwise, so the count never goes below zero.
+    bool EndAnimation();
+    // Room kept for cats that will come back after a pause (undo): they count against
+    // GetEmptySpace as if they were on their way already.
+    void ReserveSpace(int count) { _reservedSpace += count; }
+    void FreeReservedSpace(int count);
     const std::vector<Cat*>& Cats() const { return _cats; }
     int CurrentCatCount() const { return static_cast<int>(_cats.size()); }
     float ShakeAngle() const { return _shakeAngle; }
@@ -45,7 +54,7 @@ public:
     void RemoveCat(Cat* cat);
     Cat* GetCatAtIndex(int idx) const;
     int GetCurrentType() const;
-    int GetEmptySpace() const { return _maxSpace - CurrentCatCount(); }
+    int GetEmptySpace() const { return _maxSpace - CurrentCatCount() - _reservedSpace; }
     bool IsEmpty() const { return _cats.empty(); }
     bool CanSelect() const;
 
@@ -81,6 +90,7 @@ public:
 
 private:
     int _maxSpace = 4;
+    int _reservedSpace = 0;
     bool _isLeftSided = true;
     std::vector<Cat*> _cats;
     float _shakeAngle = 0;

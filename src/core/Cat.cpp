@@ -27,6 +27,11 @@ void Cat::Awake() {
     _orgScale = OrgScaleFor(transform().LocalScale().y, ScreenShape::Aspect());
 }
 
+void Cat::OnDisable() {
+    // Back in the pool: a lesson that lifted it above the overlay does not carry over.
+    OnTurorialEnd();
+}
+
 void Cat::SetZOrder(int order) {
     _zIndex = order;
     if (_renderer) _renderer->SetOrder(order);

@@ -67,6 +67,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnDisable() override;
 
 private:
     void ApplySkin();

@@ -1,6 +1,8 @@
 #include "core/GameController.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "common/GameDefine.h"
 #include "core/BoardMath.h"
@@ -42,6 +44,8 @@ void GameController::HandleClickedBranch(Branch* branch) {
         return;
     }
     int k = cats.empty() ? 0 : Rules::MoveCount(selected->View(), branch->View());
+    // Cats that undo sends home keep their room on the tapped branch.
+    k = std::min(k, branch->GetEmptySpace());
     if (k > 0) {
         while (static_cast<int>(cats.size()) > k) {
             cats.back()->Deselect();
@@ -101,9 +105,11 @@ void GameController::MoveCats(int num, Branch* startBranch, Branch* targetBranch
         bool movingLeft = cat->transform().Position().x > tx;
         float startRowY = startBranch->SpawnScreenPositions.empty() ? startBranch->transform().Position().y
                                                                     : startBranch->SpawnScreenPositions[0].y;
-        targetBranch->AnimatingObjects += 1;
+        targetBranch->BeginAnimation();
         float delay = GameDefine::CAT_SEQUENCE_DELAY * static_cast<float>(i);
         engine::Weak<Cat> weakCat(cat);
+        // The landing stops this jump's own vertical motion, nothing else running on the cat.
+        auto verticalTween = std::make_shared<Motion::Handle>();
 
         auto horizontal =
             Motion::Make(cat->transform().LocalPosition().x, targetLocal.x, duration, Motion::Ease::OutQuad);
@@ -123,17 +129,16 @@ void GameController::MoveCats(int num, Branch* startBranch, Branch* targetBranch
             }
             if (Branch* s = start.Get()) s->Shake();
         };
-        horizontal.OnComplete = [this, weakCat, target, targetLocal, landingOrder] {
+        horizontal.OnComplete = [this, weakCat, target, targetLocal, landingOrder, verticalTween] {
             Cat* c = weakCat.Get();
             Branch* t = target.Get();
             if (!c || !t) return;
-            Motion::KillAll(c);
+            verticalTween->Kill();
             c->transform().SetLocalPosition(targetLocal);
             c->Land();
             c->SetZOrder(landingOrder);
             t->Shake();
-            t->AnimatingObjects -= 1;
-            if (t->AnimatingObjects == 0) {
+            if (t->EndAnimation()) {
                 if (t->IsCompleted()) {
                     OnBranchCompleted.Invoke(t);
                 } else {
@@ -145,14 +150,16 @@ void GameController::MoveCats(int num, Branch* startBranch, Branch* targetBranch
 
         Motion::Shape vertical;
         if (std::fabs(startRowY - ty) < 0.1f) {
-            // Same height: a hop up and back down, in world y.
-            vertical = Motion::Make(ty, ty + 0.8f, duration / 2, Motion::Ease::OutQuad);
+            // Same height: a hop up and back down, over the target's row. Counted from the branch
+            // rather than from the height it had at take-off, so a branch still rising after an
+            // added branch carries the hop with it and the cat comes down on its slot.
+            vertical = Motion::Make(0, 0.8f, duration / 2, Motion::Ease::OutQuad);
             vertical.Loops = 2;
             vertical.Yoyo = true;
-            vertical.OnUpdate = [weakCat](float v) {
+            vertical.OnUpdate = [weakCat, targetLocal](float v) {
                 if (Cat* c = weakCat.Get()) {
-                    auto p = c->transform().Position();
-                    c->transform().SetPosition({p.x, v, p.z});
+                    auto p = c->transform().LocalPosition();
+                    c->transform().SetLocalPosition({p.x, targetLocal.y + v, p.z});
                 }
             };
         } else {
@@ -168,7 +175,7 @@ void GameController::MoveCats(int num, Branch* startBranch, Branch* targetBranch
         }
         vertical.Delay = delay;
         Motion::Play(cat, std::move(horizontal));
-        Motion::Play(cat, std::move(vertical));
+        *verticalTween = Motion::Play(cat, std::move(vertical));
     }
     if (targetBranch->IsCompleted()) OnBranchPreCompleted.Invoke(targetBranch);
 }

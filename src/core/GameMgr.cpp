@@ -123,6 +123,28 @@ engine::Routine GameMgr::DelayedCall(float seconds, bool realtime, std::function
     fn();
 }
 
+void GameMgr::StartFlowRoutine(engine::Routine routine) {
+    if (IsActiveAndEnabled()) _flowRoutines.push_back(StartRoutine(std::move(routine)));
+}
+
+void GameMgr::StopFlowRoutines() {
+    for (auto id : _flowRoutines) StopRoutine(id);
+    _flowRoutines.clear();
+    _isWinning = false;
+}
+
+engine::RoutineId GameMgr::StartBoardRoutine(engine::Routine routine) {
+    if (!IsActiveAndEnabled()) return 0;
+    _boardRoutines.push_back(StartRoutine(std::move(routine)));
+    return _boardRoutines.back();
+}
+
+void GameMgr::StopBoardRoutines() {
+    for (auto id : _boardRoutines) StopRoutine(id);
+    _boardRoutines.clear();
+    _retryPopupRoutine = 0;
+}
+
 // ---- building ----------------------------------------------------------------------------------
 
 void GameMgr::CreateLevel(int index) {
@@ -136,7 +158,7 @@ void GameMgr::CreateLevel(int index) {
     _isAnimating = false;
     _isBranchAdded = false;
     _isLostByBomb = false;
-    _tutorialElements.clear();
+    _lesson.End();
 
     OnLevelStarted.Invoke(index);
     RecordEvent("OnLevelStarted", {{"level", index}});
@@ -145,6 +167,7 @@ void GameMgr::CreateLevel(int index) {
     if (!record) return;
     GameSpawner::SpawnBranches(*record);
     _catCount = GameSpawner::SpawnCats(*record);
+    _isBoardCleared = false;
 
     auto& player = Outbound::Player();
     if (!_isChallenge) {
@@ -211,7 +234,7 @@ void GameMgr::BuildObstacles(int index, const LevelData& record) {
     if (showTutorial) _gameHint->ShowTutMode(_currentMode);
 
     int placed = 0;
-    _tutorialElements = GameSpawner::SpawnItems(_currentMode, positions, bombCounts, index, &placed);
+    auto elements = GameSpawner::SpawnItems(_currentMode, positions, bombCounts, index, &placed);
     // What could not be placed (a position naming a missing branch or cat) is not counted down.
     _itemCount = placed;
     if (placed == 0) {
@@ -220,8 +243,7 @@ void GameMgr::BuildObstacles(int index, const LevelData& record) {
         RecordEvent("OnGameModeLoaded", {{"mode", -1}});
         return;
     }
-    if (showTutorial)
-        for (auto* e : _tutorialElements) e->OnTutorialStart();
+    if (showTutorial) _lesson.Start(elements);
 }
 
 void GameMgr::CreateChallenge(int index) {
@@ -235,12 +257,19 @@ void GameMgr::CreateChallenge(int index) {
     if (!record) return;
     GameSpawner::SpawnBranches(*record);
     _catCount = GameSpawner::SpawnCats(*record);
+    _isBoardCleared = false;
     OnChallengeLevelStartTime.Invoke(record->time);
     BuildObstacles(index, *record);
 }
 
 void GameMgr::ClearLevel() {
     _isAnimating = true;
+    _isBoardCleared = true;
+    // Nothing of this board may act later on the next one: a branch object selected now could be
+    // reused there, and waits started for this board would reach into the new one.
+    _controller->DeselectCatsIfBranchValid();
+    StopBoardRoutines();
+    _lesson.End();
     _gameHint->HideTutorial();
     for (auto* h : gameObject().GetComponentsInChildren<IHideable>()) h->Hide();
     auto branches = GameSpawner::Branches();
@@ -261,8 +290,7 @@ void GameMgr::ClearLevel() {
 // ---- winning, restarting, losing -----------------------------------------------------------
 
 void GameMgr::Win(float delay) {
-    if (!IsActiveAndEnabled()) return;
-    StartRoutine(WinRoutine(delay));
+    StartFlowRoutine(WinRoutine(delay));
 }
 
 engine::Routine GameMgr::WinRoutine(float delay) {
@@ -293,20 +321,26 @@ engine::Routine GameMgr::WinRoutine(float delay) {
                 popups->ShowWin();
         }
     } else {
-        Restart();
+        // The story leads into level 1, which has not been played yet.
+        StartRestart(false);
     }
 }
 
 void GameMgr::Restart() {
-    if (!IsActiveAndEnabled()) return;
-    StartRoutine(RestartRoutine());
+    StartRestart(true);
 }
 
-engine::Routine GameMgr::RestartRoutine() {
+void GameMgr::StartRestart(bool replay) {
+    // One sequence at a time: a second rebuild must not stack a board on the first.
+    StopFlowRoutines();
+    StartFlowRoutine(RestartRoutine(replay));
+}
+
+engine::Routine GameMgr::RestartRoutine(bool replay) {
     OnLevelRestarted.Invoke();
     RecordEvent("OnLevelRestarted");
     auto& player = Outbound::Player();
-    if (_lastLevel != -2) _lastLevel = _isChallenge ? player.ChallengeLevel : player.CurrentLevel;
+    if (replay && _lastLevel != -2) _lastLevel = _isChallenge ? player.ChallengeLevel : player.CurrentLevel;
     _isAnimating = true;
     ClearLevel();
     RevokeCoinCollectedWithReason("revoke_lose");
@@ -342,21 +376,26 @@ void GameMgr::ShowLose() {
 }
 
 void GameMgr::NextLevel(ButtonBooster* booster) {
-    if (IsAnimating()) return;
+    if (BoostersRefused()) return;
     if (booster) {
         booster->DepleteOne();
         LogUseBooster("skip_level");
     }
     isSkip = true;
+    // The release starts the win, which moves the player on: the skip is logged for the level played.
+    int level = Outbound::Player().CurrentLevel;
+    bool firstPlay = _lastLevel != level;
     ReleaseAllCats();
-    LogEndLevel(false, "skip");
+    LogEndLevel(false, "skip", level, firstPlay);
 }
 
 void GameMgr::NextLevelAfterAd() {
-    if (IsAnimating()) return;
+    if (BoostersRefused()) return;
     if (auto* popups = PopupMgr::Instance()) popups->HidePopup();
+    int level = Outbound::Player().CurrentLevel;
+    bool firstPlay = _lastLevel != level;
     ReleaseAllCats();
-    LogEndLevel(false, "skip");
+    LogEndLevel(false, "skip", level, firstPlay);
 }
 
 void GameMgr::ForceRestart() {
@@ -368,6 +407,17 @@ void GameMgr::ForceRestart() {
 
 void GameMgr::ForceNext() {
     Win(0);
+}
+
+void GameMgr::GotoLevel(int level) {
+    StopFlowRoutines();
+    if (auto* popups = PopupMgr::Instance(); popups && popups->IsShowing()) popups->HidePopup();
+    // The level left behind was not won: its provisional coins go, as on a restart.
+    RevokeCoinCollectedWithReason("revoke_lose");
+    isSkip = false;
+    Outbound::Player().CurrentLevel = level;
+    ClearLevel();
+    CreateLevel(level);
 }
 
 void GameMgr::LoadLevel(int level) {
@@ -402,7 +452,7 @@ void GameMgr::NextLevelWithItem() {
 }
 
 void GameMgr::AddBranch(ButtonBooster* booster) {
-    if (IsAnimating()) return;
+    if (BoostersRefused()) return;
     if (!_isChallenge && Outbound::Player().CurrentLevel == 5) {
         _gameHint->HideTutorial();
         LogTutorialEnd("tut_5");
@@ -521,15 +571,18 @@ void GameMgr::ShowIdleHint() {
 // ---- analytics ------------------------------------------------------------------------------
 
 void GameMgr::LogEndLevel(bool isWin, const std::string& lostCause) {
-    auto& player = Outbound::Player();
-    if (player.CurrentLevel == 0) return;
+    int level = Outbound::Player().CurrentLevel;
+    LogEndLevel(isWin, lostCause, level, _lastLevel != level);
+}
+
+void GameMgr::LogEndLevel(bool isWin, const std::string& lostCause, int level, bool firstPlay) {
+    if (level == 0) return;
     int seconds = static_cast<int>(_playTime);
-    bool first = _lastLevel != player.CurrentLevel;
     if (isWin) {
-        Outbound::LogEventGameWin(player.CurrentLevel, _boosterUsed, _moveCount, seconds, first);
-        Outbound::LogEventLevelUp(player.CurrentLevel);
+        Outbound::LogEventGameWin(level, _boosterUsed, _moveCount, seconds, firstPlay);
+        Outbound::LogEventLevelUp(level);
     } else {
-        Outbound::LogEventGameLose(player.CurrentLevel, _boosterUsed, lostCause, _moveCount, seconds, first);
+        Outbound::LogEventGameLose(level, _boosterUsed, lostCause, _moveCount, seconds, firstPlay);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "common/Singleton.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "items/ModeLesson.h"
 
 namespace Velloran {
 
@@ -16,6 +18,7 @@ class GameCache;
 class GameController;
 class GameHint;
 class ITutorialElement;
+class TimedItemBomb;
 struct LevelData;
 
 // Runs the levels of the game scene: builds the level the player is on, keeps its counters,
@@ -65,6 +68,9 @@ public:
     void LoadLevel(int level);
     void ForceRestart();
     void ForceNext();
+    // Jumps to `level` whatever the board is doing (a slide-in, a win, a restart, a bomb): the
+    // sequences in progress stop, an open popup closes and the level is built at once.
+    void GotoLevel(int level);
     void AddBranch(ButtonBooster* booster);
     void StartChallenge();
     void EndChallenge();
@@ -132,12 +138,25 @@ protected:
 
 private:
     engine::Routine WinRoutine(float delay);
-    engine::Routine RestartRoutine();
+    // `replay`: the current level is played again (false when the story leads into level 1).
+    engine::Routine RestartRoutine(bool replay);
     engine::Routine WaitForAllCatsUnlockedRoutine(Branch* branch);
     engine::Routine ExplodeBombRoutine();
     engine::Routine MoveCatsWithDelayRoutine(Branch* from, Branch* to, int catCount, float delay);
     engine::Routine DelayedCall(float seconds, bool realtime, std::function<void()> fn);
     void ReleaseCompleted(Branch* branch);
+    // Sequences of the level flow (win, restart), and routines that act on the current board and
+    // stop when it is cleared (lock waits, cats sent home by undo, the retry popup's second, ...).
+    void StartFlowRoutine(engine::Routine routine);
+    void StopFlowRoutines();
+    engine::RoutineId StartBoardRoutine(engine::Routine routine);
+    void StopBoardRoutines();
+    // Boosters act on a board at rest: not while it animates, nor once a bomb has cleared it.
+    bool BoostersRefused() const { return IsAnimating() || _isBoardCleared; }
+    // A bomb on the current board satisfies `test`.
+    bool AnyBombOnBoard(const std::function<bool(const TimedItemBomb&)>& test) const;
+    void StartRestart(bool replay);
+    void LogEndLevel(bool isWin, const std::string& lostCause, int level, bool firstPlay);
     void BuildObstacles(int index, const LevelData& record);
     void ShowIdleHint();
 
@@ -160,13 +179,18 @@ private:
     bool _isWinning = false;
     bool _isBranchAdded = false;
     bool _isChallenge = false;
+    // No level is built: cleared (won, lost, restarting) or never built.
+    bool _isBoardCleared = true;
     float _completeTimer = 2.5f;
     float _resetTimer = 0.5f;
     float _bombTimer = 1.0f;
     int _recordIndex = -1;
+    std::vector<engine::RoutineId> _flowRoutines;
+    std::vector<engine::RoutineId> _boardRoutines;
+    engine::RoutineId _retryPopupRoutine = 0;
     std::vector<engine::Subscription> _subscriptions;
     std::vector<engine::Subscription> _sceneSubscriptions;
-    std::vector<ITutorialElement*> _tutorialElements;
+    ModeLesson _lesson;
 };
 
 }  // namespace Velloran

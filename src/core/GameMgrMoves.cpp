@@ -21,24 +21,31 @@ namespace Velloran {
 
 void GameMgr::ClickBranch(Branch* branch) {
     if (!branch || _isAnimating || IsShowingPopup()) return;
+    // A lesson step takes one branch: the first tap of a step picks its cats up, the second moves
+    // them. The step moves on only when the controller did that (it ignores taps while the board
+    // slides in, for one).
+    const bool pickUp = _state == GameState::TUT1_1 || _state == GameState::TUT2_1;
+    const bool putDown = _state == GameState::TUT1_2 || _state == GameState::TUT2_2;
+    if ((pickUp && branch->Index != 0) || (putDown && branch->Index != 1)) return;
+    _idleTime = 0;
+    const int movesBefore = _moveCount;
+    _controller->HandleClickedBranch(branch);
+    if (pickUp && _controller->SelectedBranch() != branch) return;
+    if (putDown && _moveCount == movesBefore) return;
     switch (_state) {
         case GameState::TUT1_1:
-            if (branch->Index != 0) return;
             SetState(GameState::TUT1_2);
             break;
         case GameState::TUT1_2:
-            if (branch->Index != 1) return;
             SetState(GameState::NONE);
             _gameHint->HideTutorialPanel(1);
             _gameHint->HideTutorial();
             LogTutorialEnd("tut_1");
             break;
         case GameState::TUT2_1:
-            if (branch->Index != 0) return;
             SetState(GameState::TUT2_2);
             break;
         case GameState::TUT2_2:
-            if (branch->Index != 1) return;
             SetState(GameState::NONE);
             _gameHint->HideTutorialPanel(2);
             _gameHint->HideTutorial();
@@ -47,8 +54,6 @@ void GameMgr::ClickBranch(Branch* branch) {
         case GameState::NONE:
             break;
     }
-    _idleTime = 0;
-    _controller->HandleClickedBranch(branch);
 }
 
 void GameMgr::ReleaseBranch(Branch* branch) {
@@ -56,6 +61,8 @@ void GameMgr::ReleaseBranch(Branch* branch) {
 }
 
 void GameMgr::ReleaseCompleted(Branch* branch) {
+    // Released once, whoever announces it first (the last landing or a lock wait).
+    if (branch->IsReleasing) return;
     if (!_isChallenge) {
         branch->ReleaseAllCats();
         ReleaseCats(branch->MaxSpace());
@@ -99,8 +106,8 @@ void GameMgr::ReleaseAllCats() {
 }
 
 void GameMgr::WaitForAllCatsUnlocked(Branch* branch) {
-    if (!branch || !IsActiveAndEnabled()) return;
-    StartRoutine(WaitForAllCatsUnlockedRoutine(branch));
+    if (!branch) return;
+    StartBoardRoutine(WaitForAllCatsUnlockedRoutine(branch));
 }
 
 engine::Routine GameMgr::WaitForAllCatsUnlockedRoutine(Branch* branch) {
@@ -111,7 +118,13 @@ engine::Routine GameMgr::WaitForAllCatsUnlockedRoutine(Branch* branch) {
         const auto& cats = b->Cats();
         bool anyLocked = std::any_of(cats.begin(), cats.end(), [](Cat* c) { return c->IsLocked(); });
         if (!anyLocked) {
-            if (b->IsCompleted() && !b->IsReleasing) ReleaseCompleted(b);
+            // Cats still flying in or a lift: a release now would hop cats that have not landed.
+            // Their last landing announces the completion itself; otherwise it is released here.
+            // A named awaitable: GCC 12 destroys some temporaries of a co_await expression twice.
+            auto idle = engine::WaitUntil([weak] { return !weak.Get() || weak.Get()->IsIdle(); });
+            co_await idle;
+            b = weak.Get();
+            if (b && b->IsCompleted() && !b->IsReleasing) ReleaseCompleted(b);
             co_return;
         }
         co_await engine::WaitForSeconds(0.5);
@@ -128,7 +141,7 @@ void GameMgr::TriggerItem() {
         } else if (_currentMode == static_cast<int>(GameMode::Ice)) {
             delay = 1.0f;
         }
-        if (IsActiveAndEnabled()) StartRoutine(DelayedCall(delay, false, [this] { PlayEffectClearItem(); }));
+        StartBoardRoutine(DelayedCall(delay, false, [this] { PlayEffectClearItem(); }));
         _currentMode = -1;
         OnGameModeLoaded.Invoke(-1);
         engine::automation::Record("game", {{"event", "OnGameModeLoaded"}, {"mode", -1}});
@@ -147,7 +160,7 @@ void GameMgr::PlayEffectClearItem() {
 }
 
 void GameMgr::TriggerItem(ButtonBooster* booster) {
-    if (IsAnimating()) return;
+    if (BoostersRefused()) return;
     if (_currentMode >= 0) {
         std::string name(GameModeLog(static_cast<GameMode>(_currentMode)));
         std::transform(name.begin(), name.end(), name.begin(),
@@ -165,18 +178,25 @@ void GameMgr::TriggerItem(ButtonBooster* booster) {
         for (Cat* cat : b->Cats()) cat->TriggerItems();
 }
 
-void GameMgr::OnBombExplosionAbandoned() {
-    if (_isWinning || _catCount <= 0) return;
+bool GameMgr::AnyBombOnBoard(const std::function<bool(const TimedItemBomb&)>& test) const {
     for (Branch* b : GameSpawner::Branches())
         for (Cat* cat : b->Cats())
-            if (auto* bomb = cat->gameObject().GetComponentInChildren<TimedItemBomb>();
-                bomb && bomb->IsExploding())
-                return;
+            if (auto* bomb = cat->gameObject().GetComponentInChildren<TimedItemBomb>(); bomb && test(*bomb))
+                return true;
+    return false;
+}
+
+void GameMgr::OnBombExplosionAbandoned() {
+    if (_isWinning || _isBoardCleared || _catCount <= 0) return;
+    if (AnyBombOnBoard([](const TimedItemBomb& bomb) { return bomb.IsExploding(); })) return;
     _isAnimating = false;
 }
 
 void GameMgr::ExplodeBomb() {
-    if (IsActiveAndEnabled()) StartRoutine(ExplodeBombRoutine());
+    // A bomb of a board that has been cleared meanwhile (a jump to another level) loses nothing.
+    if (!AnyBombOnBoard([](const TimedItemBomb& bomb) { return !bomb.IsFinished() && bomb.Time <= 0; }))
+        return;
+    StartBoardRoutine(ExplodeBombRoutine());
 }
 
 engine::Routine GameMgr::ExplodeBombRoutine() {
@@ -189,7 +209,17 @@ bool GameMgr::IsOutOfMove() const {
     const auto& branches = GameSpawner::Branches();
     std::vector<Rules::BranchView> views;
     views.reserve(branches.size());
-    for (Branch* b : branches) views.push_back(b->View());
+    for (Branch* b : branches) {
+        // A branch whose cats are hopping out is the empty branch it is about to become (in
+        // challenge play a marked branch keeps its cats until the board is complete).
+        if (b->IsReleasing && !_isChallenge) {
+            Rules::BranchView empty;
+            empty.Capacity = b->MaxSpace();
+            views.push_back(empty);
+        } else {
+            views.push_back(b->View());
+        }
+    }
     return Rules::IsOutOfMoves(views);
 }
 
@@ -213,7 +243,14 @@ void GameMgr::CheckHint() {
         return;
     }
     engine::automation::Record("hint", {{"name", "retry"}, {"reason", "out_of_moves"}});
-    if (IsActiveAndEnabled()) StartRoutine(DelayedCall(1.0f, false, [this] { ShowRetryPopup(); }));
+    if (_retryPopupRoutine) return;  // one popup is already on its way
+    _retryPopupRoutine = StartBoardRoutine(DelayedCall(1.0f, false, [this] {
+        _retryPopupRoutine = 0;
+        // The board may have changed in that second (an undo gave moves back, a skip is winning);
+        // a move still in flight checks again when it lands.
+        if (IsAnimating() || IsShowingPopup() || !IsOutOfMove()) return;
+        ShowRetryPopup();
+    }));
 }
 
 void GameMgr::ShowRetryPopup() {

@@ -15,7 +15,7 @@
 namespace Velloran {
 
 void GameMgr::UndoMove(ButtonBooster* booster) {
-    if (IsAnimating() || !_gameCache->LastMove()) return;
+    if (BoostersRefused() || !_gameCache->LastMove()) return;
     CacheMove move = *_gameCache->LastMove();
     auto& player = Outbound::Player();
     if (player.CurrentLevel == 4) {
@@ -77,13 +77,14 @@ void GameMgr::UndoMove(ButtonBooster* booster) {
     player.AddCoinImmediately(-capacity);
     Outbound::SaveGame();
     Outbound::LogCoinSpent(capacity, "revoke_undo", "");
-    start->AnimatingObjects += 1;
-    target->AnimatingObjects += 1;
+    start->BeginAnimation();
+    target->BeginAnimation();
     MoveCatsWithDelay(start, target, move.catMoveCount, 0.5f);
 }
 
 void GameMgr::MoveCatsWithDelay(Branch* from, Branch* to, int catCount, float delay) {
-    if (IsActiveAndEnabled()) StartRoutine(MoveCatsWithDelayRoutine(from, to, catCount, delay));
+    // The cats' room on `to` is theirs from now on: a move in the meantime must not take it.
+    if (StartBoardRoutine(MoveCatsWithDelayRoutine(from, to, catCount, delay))) to->ReserveSpace(catCount);
 }
 
 engine::Routine GameMgr::MoveCatsWithDelayRoutine(Branch* from, Branch* to, int catCount, float delay) {
@@ -92,8 +93,9 @@ engine::Routine GameMgr::MoveCatsWithDelayRoutine(Branch* from, Branch* to, int 
     Branch* a = f.Get();
     Branch* b = t.Get();
     if (!a || !b) co_return;
-    a->AnimatingObjects -= 1;
-    b->AnimatingObjects -= 1;
+    a->EndAnimation();
+    b->EndAnimation();
+    b->FreeReservedSpace(catCount);
     Outbound::Player().MatchCoin();
     _controller->MoveCats(catCount, a, b);
 }

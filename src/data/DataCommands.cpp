@@ -21,6 +21,10 @@ void RegisterDataCommands() {
     a::Register("save", [](const Json&) {
         DataMgr* mgr = DataMgr::Instance();
         if (!mgr) throw CommandError("no data manager");
+        if (!mgr->IsPlayerDataReady()) {
+            mgr->SaveGame();
+            return Json{{"saved", false}, {"deferred", true}};
+        }
         bool finished = false;
         auto sub = DataMgr::OnSaveDataFinished.Subscribe([&] { finished = true; });
         mgr->SaveGame();

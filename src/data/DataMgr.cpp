@@ -1,6 +1,7 @@
 #include "data/DataMgr.h"
 
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -10,6 +11,19 @@
 #include "engine/core/World.h"
 
 namespace Velloran {
+namespace {
+
+// The shop takes the coins after Buy() returns, so a purchase is saved at the end of its frame,
+// once every part of it is done.
+void InstallPurchaseSave() {
+    static bool installed = false;
+    if (std::exchange(installed, true)) return;
+    engine::World::Get().AddSystem(engine::World::Phase::EndOfFrame, [] {
+        if (DataMgr::HasInstance()) DataMgr::Instance()->SavePendingPurchase();
+    });
+}
+
+}  // namespace
 
 DataMgr::DataMgr() : playerData(std::make_shared<PlayerDataSO>()) {}
 DataMgr::~DataMgr() = default;
@@ -24,13 +38,22 @@ void DataMgr::Awake() {
     Singleton<DataMgr>::Awake();
     if (IsDuplicate()) return;
     playerData->SaveRequested = [this] { SaveGame(); };
-    _onJustBought = BaseSkinSO::OnJustBought.Subscribe([this](BaseSkinSO*) { SaveGameAsync(); });
+    _onJustBought = BaseSkinSO::OnJustBought.Subscribe([this](BaseSkinSO*) { _purchasePending = true; });
+    InstallPurchaseSave();
     playerData->OnEnable();
 }
 
 void DataMgr::OnDestroy() {
     if (!IsDuplicate() && playerData) playerData->SaveRequested = nullptr;
     Singleton<DataMgr>::OnDestroy();
+}
+
+void DataMgr::OnApplicationQuit() {
+    SavePendingPurchase();
+}
+
+void DataMgr::SavePendingPurchase() {
+    if (std::exchange(_purchasePending, false)) SaveGameAsync();
 }
 
 void DataMgr::Update() {
@@ -45,8 +68,8 @@ void DataMgr::LogTime(std::string_view what) const {
 
 void DataMgr::LoadPlayerData() {
     try {
-        auto record = _dataSystem.LoadData<::Velloran::PlayerData>(SAVE_PATH, false);
-        ApplyLoadedRecord(record);
+        auto stored = _dataSystem.LoadData<StoredPlayerData>(SAVE_PATH, false);
+        ApplyLoadedRecord(stored);
     } catch (...) {
         OnPlayerLoadFailed(std::current_exception());
     }
@@ -61,11 +84,11 @@ std::shared_ptr<const LoadOperation> DataMgr::LoadPlayerDataAsync() {
         LogTime("LoadPlayerDataAsync End: ");
         op->Done = true;
     };
-    _dataSystem.LoadDataAsync<::Velloran::PlayerData>(SAVE_PATH, false)
+    _dataSystem.LoadDataAsync<StoredPlayerData>(SAVE_PATH, false)
         .Then(
             *this,
-            [this, finish](::Velloran::PlayerData& record) {
-                ApplyLoadedRecord(record);
+            [this, finish](StoredPlayerData& stored) {
+                ApplyLoadedRecord(stored);
                 finish();
             },
             [this, finish](std::exception_ptr e) {
@@ -75,8 +98,15 @@ std::shared_ptr<const LoadOperation> DataMgr::LoadPlayerDataAsync() {
     return op;
 }
 
-void DataMgr::ApplyLoadedRecord(const ::Velloran::PlayerData& record) {
-    record.UnloadData(*playerData);
+void DataMgr::ApplyLoadedRecord(const StoredPlayerData& stored) {
+    for (auto& line : stored.Repairs) engine::Log::Error("Repaired the save file: {}", line);
+    if (!stored.Repairs.empty()) {
+        KeepAside(AsideKind::Repaired);
+        // The file still holds the bad members: the repaired record replaces it once loaded.
+        _saveDeferred = true;
+    }
+    stored.Record.UnloadData(*playerData);
+    _playerDataReady = true;
     engine::Log::Info("Load successfully!");
 }
 
@@ -88,46 +118,64 @@ void DataMgr::OnPlayerLoadFailed(std::exception_ptr error) {
         missing = true;
     } catch (...) {
     }
-    if (!missing) KeepAside();
+    if (!missing) KeepAside(AsideKind::Unreadable);
     engine::Log::Error("Could not read file! Creating new file!");
     playerData->InitData();
     playerData->UpdateData();
+    _playerDataReady = true;
     SaveGameAsync();
 }
 
 void DataMgr::AfterPlayerLoad() {
     playerData->CheckDailyReset();
     playerData->RecheckSaleSkins();
+    if (_saveDeferred) SaveGameAsync();
 }
 
-void DataMgr::KeepAside() {
+void DataMgr::KeepAside(AsideKind kind) {
     namespace fs = std::filesystem;
     std::string path = _dataSystem.FullPath(SAVE_PATH);
     std::error_code ec;
     if (!fs::exists(path, ec)) return;
+    bool repaired = kind == AsideKind::Repaired;
     auto now = engine::DateSource::Now();
-    std::string base = fmt::format("{}.unreadable-{:04}{:02}{:02}-{:02}{:02}{:02}", path, now.Year, now.Month,
-                                   now.Day, now.Hour, now.Minute, now.Second);
+    std::string base =
+        fmt::format("{}.{}-{:04}{:02}{:02}-{:02}{:02}{:02}", path, repaired ? "before-repair" : "unreadable",
+                    now.Year, now.Month, now.Day, now.Hour, now.Minute, now.Second);
     std::string target = base;
     for (int n = 2; fs::exists(target, ec); ++n) target = fmt::format("{}-{}", base, n);
-    fs::rename(path, target, ec);
+    // A repaired file stays in place until the repaired record replaces it in one step; an
+    // unreadable one makes way for the new player's.
+    if (repaired)
+        fs::copy_file(path, target, fs::copy_options::none, ec);
+    else
+        fs::rename(path, target, ec);
     if (ec) {
         _saveBlocked = true;
         engine::Log::Error(
-            "Could not keep the unreadable save file {} aside as {} ({}); saving is off for this run "
-            "so that it is not overwritten",
+            "Could not keep the save file {} aside as {} ({}); saving is off for this run so that it is "
+            "not overwritten",
             path, target, ec.message());
         return;
     }
     _keptAside = target;
-    engine::Log::Error("The unreadable save file was kept as {}", target);
+    if (repaired)
+        engine::Log::Error("The save file needed repairs; the original was kept as {}", target);
+    else
+        engine::Log::Error("The unreadable save file was kept as {}", target);
 }
 
 void DataMgr::SaveGameAsync() {
+    if (!_playerDataReady) {
+        // The progress is still the blank it starts as; writing it would replace the player's.
+        _saveDeferred = true;
+        return;
+    }
+    _saveDeferred = false;
     OnSaveDataStarted.Invoke();
     LogTime("SaveGameAsync Start: ");
     if (_saveBlocked) {
-        engine::Log::Error("Unable to save data due to: the unreadable save file could not be kept aside");
+        engine::Log::Error("Unable to save data due to: the save file could not be kept aside");
         return;
     }
     if (!_contentError.empty()) {

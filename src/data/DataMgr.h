@@ -35,10 +35,11 @@ struct LoadOperation {
 
 // Owns the game's data for the life of the app: both level lists, the player's progress and the
 // file store. Loads at start-up, saves on request (the newest save always lands last), runs the
-// daily-reset check every frame and saves whenever a skin is bought.
+// daily-reset check every frame and saves every skin purchase at the end of its frame.
 class DataMgr : public Singleton<DataMgr> {
 public:
     static constexpr const char* SAVE_PATH = "/user.data";
+    static constexpr const char* SAVE_FILE = SAVE_PATH + 1;  // its name in the data folder
     static constexpr const char* LEVELS_RESOURCE = "data/levels";
     static constexpr const char* CHALLENGE_LEVELS_RESOURCE = "data/challenge_levels";
 
@@ -58,8 +59,9 @@ public:
     const MapData& ChallengeLevels() const;
     PlayerDataSO& PlayerData() const { return *playerData; }
 
-    // Blocking load of the progress. Any failure gives a new player, who is saved at once; a file
-    // that exists but cannot be used is first kept aside (see KeptAsidePath).
+    // Blocking load of the progress. A file that is no record gives a new player, who is saved at
+    // once; a record with bad members is repaired and saved at once. Either way the file is first
+    // kept aside (see KeptAsidePath).
     void LoadPlayerData();
     std::shared_ptr<const LoadOperation> LoadPlayerDataAsync();
     // Level lists: the text is read by the engine, parsed on a worker and assigned here on the
@@ -75,16 +77,21 @@ public:
     void LoadData();
     void LoadGameData();
 
-    // Starts a save and returns at once.
+    // Starts a save and returns at once. Until the progress has been loaded or created there is
+    // nothing to save: the request waits and runs once that is done.
     void SaveGame() { SaveGameAsync(); }
     void SaveGameAsync();
+    // True once the progress has been loaded or created, so that saves run.
+    bool IsPlayerDataReady() const { return _playerDataReady; }
+    // Saves a skin purchase made since the last call; the end of every frame calls it.
+    void SavePendingPurchase();
 
     JsonDataService& DataService() { return _dataSystem; }
     void SetLogTimeStamp(bool on) { _logTimeStamp = on; }
-    // Where the last unusable save file was moved to; empty when none was.
+    // Where the last unusable or repaired save file was kept; empty when none was.
     const std::string& KeptAsidePath() const { return _keptAside; }
-    // False once an unusable save file could not be moved away, or while the catalogues are
-    // unusable: saving then stays off for the run rather than overwrite the player's record.
+    // False once an unusable or repaired save file could not be kept aside, or while the catalogues
+    // are unusable: saving then stays off for the run rather than overwrite the player's record.
     bool CanSave() const { return !_saveBlocked && _contentError.empty(); }
     // Why the catalogues the progress needs could not be read (one line naming the file and the
     // fault); empty when they were. A record written without them would erase every skin owned.
@@ -95,12 +102,14 @@ protected:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+    void OnApplicationQuit() override;
 
 private:
-    void ApplyLoadedRecord(const ::Velloran::PlayerData& record);
+    enum class AsideKind { Unreadable, Repaired };
+    void ApplyLoadedRecord(const StoredPlayerData& stored);
     void OnPlayerLoadFailed(std::exception_ptr error);
     void AfterPlayerLoad();
-    void KeepAside();
+    void KeepAside(AsideKind kind);
     std::shared_ptr<const LoadOperation> LoadLevels(NewGameLevel& holder, const char* resource,
                                                     std::string outer, std::string inner);
     void LogTime(std::string_view what) const;
@@ -111,6 +120,9 @@ private:
     JsonDataService _dataSystem;
     bool _logTimeStamp = false;
     bool _saveBlocked = false;
+    bool _playerDataReady = false;
+    bool _saveDeferred = false;
+    bool _purchasePending = false;
     std::string _keptAside;
     std::string _contentError;
     engine::Subscription _onJustBought;

@@ -100,11 +100,67 @@ std::string RunCipher(std::string_view input, const CipherSettings& settings, bo
     return out;
 }
 
-std::string StripBom(std::string text) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
-        throw std::runtime_error("the file is UTF-16 text; the store reads UTF-8 only");
-    return text;
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-16 or UTF-32 text after its byte-order mark, as UTF-8.
+std::string WidenedToUtf8(std::string_view bytes, int unitBytes, bool bigEndian) {
+    const char* form = unitBytes == 2 ? "UTF-16" : "UTF-32";
+    auto bad = [form](const char* why) {
+        return std::runtime_error(std::string("the file is not valid ") + form + " text (" + why + ")");
+    };
+    if (bytes.size() % static_cast<std::size_t>(unitBytes) != 0)
+        throw bad("it ends in the middle of a character");
+    auto unit = [&](std::size_t at) {
+        char32_t u = 0;
+        for (int i = 0; i < unitBytes; ++i) {
+            int shift = bigEndian ? 8 * (unitBytes - 1 - i) : 8 * i;
+            u |= static_cast<char32_t>(static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]))
+                 << shift;
+        }
+        return u;
+    };
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size(); at += static_cast<std::size_t>(unitBytes)) {
+        char32_t c = unit(at);
+        if (unitBytes == 2 && c >= 0xD800 && c < 0xDC00) {
+            at += 2;
+            char32_t low = at < bytes.size() ? unit(at) : 0;
+            if (low < 0xDC00 || low >= 0xE000) throw bad("a lone surrogate");
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        } else if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) {
+            throw bad("a code unit that is no character");
+        }
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+// The file's text as UTF-8: UTF-8 unless a byte-order mark says UTF-16 or UTF-32.
+std::string DecodeText(std::string bytes) {
+    std::string_view b = bytes;
+    if (b.starts_with("\xEF\xBB\xBF")) return bytes.substr(3);
+    if (b.starts_with(std::string_view("\xFF\xFE\0\0", 4))) return WidenedToUtf8(b.substr(4), 4, false);
+    if (b.starts_with(std::string_view("\0\0\xFE\xFF", 4))) return WidenedToUtf8(b.substr(4), 4, true);
+    if (b.starts_with("\xFF\xFE")) return WidenedToUtf8(b.substr(2), 2, false);
+    if (b.starts_with("\xFE\xFF")) return WidenedToUtf8(b.substr(2), 2, true);
+    return bytes;
 }
 
 std::string What(std::exception_ptr e) {
@@ -210,8 +266,8 @@ engine::Task<std::string> JsonDataService::LoadTextAsync(const std::string& rela
 std::string JsonDataService::Read(const std::string& fullPath, bool encrypted, const CipherSettings& cipher) {
     auto bytes = engine::ReadFile(fullPath);
     if (!bytes) throw std::runtime_error(bytes.Error());
-    if (!encrypted) return StripBom(std::move(bytes).Value());
-    std::string text = StripBom(Decrypt(bytes.Value(), cipher));
+    if (!encrypted) return DecodeText(std::move(bytes).Value());
+    std::string text = DecodeText(Decrypt(bytes.Value(), cipher));
     // Enough to tell a wrong key from a right one without putting the player's data in the log.
     engine::Log::Info("Decrypted result (if the following is not legible, probably wrong key or iv): {}...",
                       text.substr(0, 24));

@@ -19,10 +19,11 @@ struct CipherSettings {
     std::string IvBase64 = DEFAULT_IV;
 };
 
-// The JSON file store. Plain files are the UTF-8 JSON text without byte-order mark; encrypted
-// files are nothing but the AES-CBC/PKCS#7 ciphertext of the UTF-8 text. Every write replaces the
-// file atomically, and writes to one path are ordered: a save that was started earlier never
-// overwrites one started later, however the worker threads finish.
+// The JSON file store. Plain files are the UTF-8 JSON text without byte-order mark (UTF-16 and
+// UTF-32 files with their byte-order mark are read too); encrypted files are nothing but the
+// AES-CBC/PKCS#7 ciphertext of the UTF-8 text. Every write replaces the file atomically, and
+// writes to one path are ordered: a save that was started earlier never overwrites one started
+// later, however the worker threads finish.
 class JsonDataService : public IDataService {
 public:
     // Folder the relative paths are appended to (plain concatenation: relative paths start with
@@ -58,7 +59,8 @@ public:
 private:
     // Logs what the save is about to do and takes its place in the write order.
     static std::uint64_t BeginSave(const std::string& fullPath);
-    // Reads a whole file, decrypting when asked, and drops a UTF-8 byte-order mark. Throws.
+    // Reads a whole file, decrypting when asked, as UTF-8 text (a byte-order mark may say the file
+    // is UTF-16 or UTF-32). Throws.
     static std::string Read(const std::string& fullPath, bool encrypted, const CipherSettings& cipher);
     // Logs the missing file and returns the failure the load ends with.
     static FileNotFoundError Missing(const std::string& fullPath);

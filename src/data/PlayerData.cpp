@@ -1,5 +1,6 @@
 #include "data/PlayerData.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -74,84 +75,134 @@ Json SaleArray(const std::vector<PlayerData::SaleSkin>& list) {
     throw SaveFormatError(what);
 }
 
-const char* TypeName(const Json& j) {
-    return j.type_name();
-}
+// Reads the members of one record. A member that is out of range takes the nearest valid value,
+// one of the wrong type its default; either way the member is named in `repairs`.
+class MemberReader {
+public:
+    explicit MemberReader(std::vector<std::string>* repairs) : _repairs(repairs) {}
 
-int ReadInt(const Json& j, const std::string& where, long long min, long long max = INT_MAX) {
-    if (!j.is_number_integer()) Fail(fmt::format("\"{}\" should be an integer, not {}", where, TypeName(j)));
-    long long v;
-    if (j.is_number_unsigned()) {
-        auto u = j.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(INT_MAX))
-            Fail(fmt::format("\"{}\" is {}, which is too large", where, u));
-        v = static_cast<long long>(u);
-    } else {
-        v = j.get<std::int64_t>();
+    void Repaired(std::string line) {
+        if (_repairs) _repairs->push_back(std::move(line));
     }
-    if (v < min || v > max) Fail(fmt::format("\"{}\" is {}, outside {} ... {}", where, v, min, max));
-    return static_cast<int>(v);
-}
 
-void ReadMember(const Json& root, const char* name, int& out, long long min, long long max = INT_MAX) {
-    auto it = root.find(name);
-    if (it != root.end()) out = ReadInt(*it, name, min, max);
-}
+    int Int(const Json& j, const std::string& where, long long min, long long max, int fallback) {
+        if (!j.is_number_integer()) {
+            Repaired(fmt::format("\"{}\" is {}, not an integer; using {}", where, Shown(j), fallback));
+            return fallback;
+        }
+        // Unsigned values beyond the signed range are simply too large.
+        long long v = j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(LLONG_MAX)
+                          ? LLONG_MAX
+                          : j.get<std::int64_t>();
+        if (v >= min && v <= max) return static_cast<int>(v);
+        long long nearest = std::clamp(v, min, max);
+        Repaired(
+            fmt::format("\"{}\" is {}, outside {} ... {}; using {}", where, Shown(j), min, max, nearest));
+        return static_cast<int>(nearest);
+    }
 
-bool ReadBool(const Json& obj, const char* name, const std::string& where, bool fallback) {
-    auto it = obj.find(name);
-    if (it == obj.end()) return fallback;
-    if (!it->is_boolean())
-        Fail(fmt::format("\"{}.{}\" should be true or false, not {}", where, name, TypeName(*it)));
-    return it->get<bool>();
-}
+    void Member(const Json& root, const char* name, int& out, long long min, long long max = INT_MAX) {
+        auto it = root.find(name);
+        if (it != root.end()) out = Int(*it, name, min, max, out);
+    }
 
-const Json* ArrayMember(const Json& root, const char* name) {
-    auto it = root.find(name);
-    if (it == root.end()) return nullptr;
-    if (!it->is_array()) Fail(fmt::format("\"{}\" should be an array, not {}", name, TypeName(*it)));
-    return &*it;
-}
+    // A flag written as 1 means true; any other value that is not true or false means false.
+    bool Flag(const Json& obj, const char* name, const std::string& where) {
+        auto it = obj.find(name);
+        if (it == obj.end()) return false;
+        if (it->is_boolean()) return it->get<bool>();
+        bool value = it->is_number() && it->get<double>() == 1;
+        Repaired(fmt::format("\"{}.{}\" is {}, not true or false; using {}", where, name, Shown(*it), value));
+        return value;
+    }
 
-void ReadStatuses(const Json& root, const char* name, std::vector<SkinStatus>& out) {
-    const Json* a = ArrayMember(root, name);
+    // The array member `name`; null when it is missing or (reported) not an array, so that the
+    // member keeps its default.
+    const Json* Array(const Json& root, const char* name) {
+        auto it = root.find(name);
+        if (it == root.end()) return nullptr;
+        if (it->is_array()) return &*it;
+        Repaired(fmt::format("\"{}\" is {}, not an array; using the default", name, Shown(*it)));
+        return nullptr;
+    }
+
+    // The CurrentDay member; a value that is no weekday (0 = Sunday ... 6) gives -1.
+    void Day(const Json& root, int& out) {
+        auto it = root.find("CurrentDay");
+        if (it == root.end()) return;
+        if (it->is_number_integer() && *it >= 0 && *it <= 6) {
+            out = it->get<int>();
+            return;
+        }
+        Repaired(
+            fmt::format("\"CurrentDay\" is {}, not a weekday 0 ... 6; counted as another day", Shown(*it)));
+        out = -1;
+    }
+
+private:
+    // The value as the file has it, cut short: enough to find it, never a whole subtree.
+    static std::string Shown(const Json& j) {
+        if (j.is_structured()) return j.is_array() ? "an array" : "an object";
+        std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+        return text.size() > 40 ? text.substr(0, 40) + "..." : text;
+    }
+
+    std::vector<std::string>* _repairs;
+};
+
+void ReadStatuses(MemberReader& in, const Json& root, const char* name, std::vector<SkinStatus>& out) {
+    const Json* a = in.Array(root, name);
     if (!a) return;
     out.clear();
     out.reserve(a->size());
     for (std::size_t i = 0; i < a->size(); ++i) {
         const Json& e = (*a)[i];
         std::string where = fmt::format("{}[{}]", name, i);
-        if (!e.is_object()) Fail(fmt::format("\"{}\" should be an object, not {}", where, TypeName(e)));
         SkinStatus s;
-        s.IsUnlocked = ReadBool(e, "IsUnlocked", where, s.IsUnlocked);
-        s.IsJustUnlocked = ReadBool(e, "IsJustUnlocked", where, s.IsJustUnlocked);
-        s.IsOwned = ReadBool(e, "IsOwned", where, s.IsOwned);
-        s.IsJustOwned = ReadBool(e, "IsJustOwned", where, s.IsJustOwned);
-        s.IsUsing = ReadBool(e, "IsUsing", where, s.IsUsing);
+        // A status keeps its place even when unusable: the position names the skin.
+        if (!e.is_object()) {
+            in.Repaired(fmt::format("\"{}\" is not an object; the skin gets no flags", where));
+        } else {
+            s.IsUnlocked = in.Flag(e, "IsUnlocked", where);
+            s.IsJustUnlocked = in.Flag(e, "IsJustUnlocked", where);
+            s.IsOwned = in.Flag(e, "IsOwned", where);
+            s.IsJustOwned = in.Flag(e, "IsJustOwned", where);
+            s.IsUsing = in.Flag(e, "IsUsing", where);
+        }
         out.push_back(s);
     }
 }
 
-void ReadSales(const Json& root, const char* name, std::vector<PlayerData::SaleSkin>& out) {
-    const Json* a = ArrayMember(root, name);
+void ReadSales(MemberReader& in, const Json& root, const char* name, std::vector<PlayerData::SaleSkin>& out) {
+    const Json* a = in.Array(root, name);
     if (!a) return;
     out.clear();
     for (std::size_t i = 0; i < a->size(); ++i) {
         const Json& e = (*a)[i];
         std::string where = fmt::format("{}[{}]", name, i);
-        if (!e.is_object()) Fail(fmt::format("\"{}\" should be an object, not {}", where, TypeName(e)));
+        // An unusable entry is dropped: that skin is just not on sale today.
+        if (!e.is_object()) {
+            in.Repaired(fmt::format("\"{}\" is not an object; dropped", where));
+            continue;
+        }
         PlayerData::SaleSkin s;
         if (auto it = e.find("Name"); it != e.end()) {
-            if (!it->is_string())
-                Fail(fmt::format("\"{}.Name\" should be a string, not {}", where, TypeName(*it)));
+            if (!it->is_string()) {
+                in.Repaired(fmt::format("\"{}.Name\" is not a string; the entry is dropped", where));
+                continue;
+            }
             s.Name = it->get<std::string>();
         }
         if (auto it = e.find("Percentage"); it != e.end()) {
-            if (!it->is_number())
-                Fail(fmt::format("\"{}.Percentage\" should be a number, not {}", where, TypeName(*it)));
+            if (!it->is_number()) {
+                in.Repaired(fmt::format("\"{}.Percentage\" is not a number; the entry is dropped", where));
+                continue;
+            }
             double p = it->get<double>();
-            if (!(p >= 0 && p <= 100))
-                Fail(fmt::format("\"{}.Percentage\" is {}, outside 0 ... 100", where, p));
+            if (!(p >= 0 && p <= 100)) {
+                p = p > 100 ? 100 : 0;
+                in.Repaired(fmt::format("\"{}.Percentage\" is outside 0 ... 100; using {}", where, p));
+            }
             s.Percentage = static_cast<float>(p);
         }
         out.push_back(std::move(s));
@@ -197,7 +248,16 @@ void PlayerData::UnloadData(PlayerDataSO& p) const {
     }
     p.UnlockedLevel = UnlockedLevel;
     p.UnlockedIndex = SkinUnlockingIndex;
-    p.CurrentDay = CurrentDay;
+    auto sets = static_cast<long long>(p.CatUnlockOrder->Size());
+    if (sets > 0 && SkinUnlockingIndex > sets) {
+        // No more sets than the unlock order has: the next-unlock getters count on that.
+        engine::Log::Error("Stored SkinUnlockingIndex {} is more than the {} skin sets there are; using {}",
+                           SkinUnlockingIndex, sets, sets);
+        p.UnlockedIndex = static_cast<int>(sets);
+    }
+    // A stored day that is no weekday (saves made before the progress was loaded wrote -1) counts
+    // as another day, so the daily reset runs instead of never again.
+    p.CurrentDay = CurrentDay >= 0 && CurrentDay <= 6 ? CurrentDay : PlayerDataSO::UNKNOWN_DAY;
     p.AdWatched = AdWatched;
     // A shorter list (never written by this game) leaves the remaining boosters empty.
     for (std::size_t i = 0; i < p.BoosterItemDatas.size(); ++i)
@@ -243,7 +303,7 @@ std::string ToJsonText(const PlayerData& d) {
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-void FromJsonText(std::string_view text, PlayerData& out) {
+void FromJsonText(std::string_view text, PlayerData& out, std::vector<std::string>* repairs) {
     Json root;
     try {
         root = Json::parse(text);
@@ -251,34 +311,44 @@ void FromJsonText(std::string_view text, PlayerData& out) {
         Fail(fmt::format("not valid JSON ({})", e.what()));
     }
     if (root.is_null()) Fail("the file holds null, not a record");
-    if (!root.is_object()) Fail(fmt::format("the file holds {}, not a record", TypeName(root)));
+    if (!root.is_object()) Fail(fmt::format("the file holds {}, not a record", root.type_name()));
 
+    MemberReader in(repairs);
+    constexpr int TOP = PlayerDataSO::MAX_LEVEL;
     PlayerData d;
-    ReadMember(root, "Coin", d.Coin, 0);
-    ReadMember(root, "CurrentLevel", d.CurrentLevel, 0);
-    ReadMember(root, "ChallengeLevel", d.ChallengeLevel, 0);
-    ReadMember(root, "ChallengeRewardIndex", d.ChallengeRewardIndex, -1);
-    ReadMember(root, "UnlockedLevel", d.UnlockedLevel, -1);
-    ReadMember(root, "SkinUnlockingIndex", d.SkinUnlockingIndex, 0);
-    ReadMember(root, "CurrentDay", d.CurrentDay, -1, 6);
-    ReadMember(root, "AdWatched", d.AdWatched, 0);
-    if (const Json* a = ArrayMember(root, "BoosterItemUsages")) {
-        if (a->size() != static_cast<std::size_t>(GAME_MODE_COUNT))
-            Fail(fmt::format("\"BoosterItemUsages\" has {} entries; it needs one per obstacle mode ({})",
-                             a->size(), GAME_MODE_COUNT));
-        for (std::size_t i = 0; i < a->size(); ++i)
-            d.BoosterItemUsages[i] = ReadInt((*a)[i], fmt::format("BoosterItemUsages[{}]", i), 0);
+    in.Member(root, "Coin", d.Coin, 0);
+    in.Member(root, "CurrentLevel", d.CurrentLevel, 0, TOP);
+    in.Member(root, "ChallengeLevel", d.ChallengeLevel, 0, TOP);
+    in.Member(root, "ChallengeRewardIndex", d.ChallengeRewardIndex, -1);
+    in.Member(root, "UnlockedLevel", d.UnlockedLevel, -1, TOP);
+    in.Member(root, "SkinUnlockingIndex", d.SkinUnlockingIndex, 0);
+    in.Day(root, d.CurrentDay);
+    in.Member(root, "AdWatched", d.AdWatched, 0);
+    if (const Json* a = in.Array(root, "BoosterItemUsages")) {
+        if (a->size() != d.BoosterItemUsages.size())
+            in.Repaired(
+                fmt::format("\"BoosterItemUsages\" has {} entries, not one per obstacle mode ({}); "
+                            "missing ones are 0, extra ones dropped",
+                            a->size(), d.BoosterItemUsages.size()));
+        for (std::size_t i = 0; i < a->size() && i < d.BoosterItemUsages.size(); ++i)
+            d.BoosterItemUsages[i] = in.Int((*a)[i], fmt::format("BoosterItemUsages[{}]", i), 0, INT_MAX, 0);
     }
-    ReadMember(root, "BoosterBranchUsage", d.BoosterBranchUsage, 0);
-    ReadMember(root, "BoosterUndoUsage", d.BoosterUndoUsage, 0);
-    ReadMember(root, "BoosterSkipUsage", d.BoosterSkipUsage, 0);
-    ReadStatuses(root, "BranchInventory", d.BranchInventory);
-    ReadStatuses(root, "CatInventory", d.CatInventory);
-    ReadStatuses(root, "ThemeInventory", d.ThemeInventory);
-    ReadSales(root, "SaleBranches", d.SaleBranches);
-    ReadSales(root, "SaleCats", d.SaleCats);
-    ReadSales(root, "SaleThemes", d.SaleThemes);
+    in.Member(root, "BoosterBranchUsage", d.BoosterBranchUsage, 0);
+    in.Member(root, "BoosterUndoUsage", d.BoosterUndoUsage, 0);
+    in.Member(root, "BoosterSkipUsage", d.BoosterSkipUsage, 0);
+    ReadStatuses(in, root, "BranchInventory", d.BranchInventory);
+    ReadStatuses(in, root, "CatInventory", d.CatInventory);
+    ReadStatuses(in, root, "ThemeInventory", d.ThemeInventory);
+    ReadSales(in, root, "SaleBranches", d.SaleBranches);
+    ReadSales(in, root, "SaleCats", d.SaleCats);
+    ReadSales(in, root, "SaleThemes", d.SaleThemes);
     out = std::move(d);
+}
+
+void FromJsonText(std::string_view text, StoredPlayerData& out) {
+    StoredPlayerData read;
+    FromJsonText(text, read.Record, &read.Repairs);
+    out = std::move(read);
 }
 
 }  // namespace Velloran

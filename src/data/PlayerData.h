@@ -57,8 +57,18 @@ struct SaveFormatError : std::runtime_error {
 // Compact UTF-8 JSON, members in the record's order.
 std::string ToJsonText(const PlayerData& data);
 // Parses a record: members missing keep their defaults, unknown members are ignored, "IsSaleable"
-// is not read. Throws SaveFormatError for anything else that is wrong (bad JSON, null, wrong
-// types, numbers out of range, negative counts, a booster list of the wrong length).
-void FromJsonText(std::string_view text, PlayerData& out);
+// is not read. Throws SaveFormatError for a text that is no record at all (bad JSON, null, not an
+// object). A bad member is repaired instead: out of range it takes the nearest valid value, of the
+// wrong type its default (a flag written as 1 is true, a CurrentDay that is no weekday becomes -1,
+// a booster list of the wrong length is cut or filled with 0). Each repair adds a line naming the
+// member to `repairs`.
+void FromJsonText(std::string_view text, PlayerData& out, std::vector<std::string>* repairs = nullptr);
+
+// A record as read from a file, with the repairs its members needed.
+struct StoredPlayerData {
+    PlayerData Record;
+    std::vector<std::string> Repairs;
+};
+void FromJsonText(std::string_view text, StoredPlayerData& out);
 
 }  // namespace Velloran

@@ -17,6 +17,11 @@ void DropStaleSales(std::vector<T*>& list) {
     std::erase_if(list, [](T* s) { return !s || !s->Status.IsUnlocked || !s->SaleStatus.IsOnSale; });
 }
 
+// One step up that stops at `top` (and brings a value above it down to it).
+int StepUp(int value, int top) {
+    return value >= top ? top : value + 1;
+}
+
 template <class Inv>
 void ClearSales(Inv& inv) {
     for (auto& s : inv.inventory)
@@ -165,8 +170,8 @@ void PlayerDataSO::TickCoin(float deltaTime) {
 }
 
 void PlayerDataSO::NextLevel() {
-    ++CurrentLevel;
-    ++UnlockedLevel;
+    CurrentLevel = StepUp(CurrentLevel, MAX_LEVEL);
+    UnlockedLevel = StepUp(UnlockedLevel, MAX_LEVEL);
     constexpr int START = GameDefine::SKIN_UNLOCK_START_LEVEL;
     constexpr int STEP = GameDefine::SKIN_UNLOCK_LEVEL_NUM;
     // C++'s % keeps the dividend's sign, as the unlock rule wants: -1 and below never match.
@@ -174,6 +179,14 @@ void PlayerDataSO::NextLevel() {
         ++UnlockedIndex;
         UnlockCurrentSkins();
     }
+}
+
+void PlayerDataSO::NextChallenge() {
+    ChallengeLevel = StepUp(ChallengeLevel, MAX_LEVEL);
+}
+
+void PlayerDataSO::WatchAdReward() {
+    AdWatched = StepUp(AdWatched, INT_MAX);
 }
 
 void PlayerDataSO::NextChallengeReward() {

@@ -25,6 +25,12 @@ class PlayerDataSO {
 public:
     PlayerDataSO();
 
+    // Highest level and challenge level the progress holds: far beyond any player, and far enough
+    // below the integer limit that level arithmetic never overflows.
+    static constexpr int MAX_LEVEL = 999'999'999;
+    // CurrentDay of progress that was loaded without a weekday: the next daily check resets.
+    static constexpr int UNKNOWN_DAY = 7;
+
     int CurrentCoin = 0;
     int CurrentLevel = 0;  // level to play next (index)
     int ChallengeLevel = 0;
@@ -91,7 +97,7 @@ public:
     // Advances the shown coin count animation; the data manager calls it every frame.
     void TickCoin(float deltaTime);
     void NextLevel();
-    void NextChallenge() { ++ChallengeLevel; }
+    void NextChallenge();
     void NextChallengeReward();
     void NextSkin() { _curUnlockedIndex = UnlockedIndex; }
     void EquipDefaults();
@@ -99,7 +105,7 @@ public:
     void EquipSkin(CatSkinSO* skin);
     void EquipSkin(BaseSkinSO* skin);
     void UnlockAllSkins();
-    void WatchAdReward() { ++AdWatched; }
+    void WatchAdReward();
     void UnlockCurrentSkins();
     void ResetSaleSkins();
     void RecheckSaleSkins();

@@ -183,7 +183,8 @@ GameObject* MakeHammer(Transform* parent) {
     auto* go = GameObject::Create("Hammer", parent, false);
     auto* hammer = go->AddComponent<KeyItemHammer>();
     for (int c = 1; c <= CAT_TYPE_COUNT; ++c) hammer->skinNames.push_back("c" + std::to_string(c));
-    hammer->skeletonAnimation = Skeleton(go, "hammer", "c1", {}, KEY_ORDER);
+    // Over its cat's body, as the key and the clock are.
+    hammer->skeletonAnimation = Skeleton(go, "hammer", "c1", OnCat(0.15f, 0.4f), KEY_ORDER);
     go->SetActive(true);
     return go;
 }

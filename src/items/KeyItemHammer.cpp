@@ -21,11 +21,6 @@ void KeyItemHammer::ChangeSkin(int index) {
     skeletonAnimation->UpdatePose();
 }
 
-void KeyItemHammer::AddToParent(engine::Transform* parent, float scaleModifier) {
-    BaseItem::AddToParent(parent, scaleModifier);
-    transform().SetLocalPosition({2.5f, -1.2f, 0});
-}
-
 void KeyItemHammer::TriggerEffect() {
     BaseItem::TriggerEffect();
     LeaveForItemMgr();

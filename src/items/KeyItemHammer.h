@@ -24,8 +24,6 @@ public:
     std::string animSmash = "smash";
 
     void ChangeSkin(int index);
-    // Beside and below its cat rather than on it.
-    void AddToParent(engine::Transform* parent, float scaleModifier) override;
     void TriggerEffect() override;
 
     void OnTutorialStart() override;

@@ -13,8 +13,9 @@ class ButtonBooster : public engine::Component {
 public:
     std::shared_ptr<BoosterPackSO> boosterData;
 
+    // Spends one; an empty stock stays empty.
     void DepleteOne() {
-        if (boosterData) --boosterData->UsageNumber;
+        if (boosterData && boosterData->UsageNumber > 0) --boosterData->UsageNumber;
     }
     void DisableButton() { _interactable = false; }
     bool Interactable() const { return _interactable; }

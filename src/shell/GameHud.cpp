@@ -114,7 +114,8 @@ void BuildManagedPopups(PopupMgr& mgr) {
     Screen(lose, "PopupLose");
     mgr.popupLose = lose;
 
-    auto* retry = PopupBox(&root->transform(), "PopupRetry", "No moves left");
+    // Opened when the board is stuck and from the HUD's retry button alike.
+    auto* retry = PopupBox(&root->transform(), "PopupRetry", "Try again?");
     UiKit::OnClick(BoxButton(retry, "btnRetry", "Retry", {0, -250}), RestartFromPopup);
     UiKit::OnClick(
         UiKit::MakeButton(&PanelOf(retry), "btnClose", "ui/close", {{1, 1}, {-90, -90}, {110, 110}}),
@@ -215,6 +216,12 @@ void BuildHudButtons(PopupManager* small, PopupHome* home, PopupSetting* setting
     engine::Weak<PopupSetting> weakSetting(setting);
     UiKit::OnClick(btnSetting, [weakSmall, weakSetting] {
         if (auto* m = weakSmall.Get()) m->ShowPopup(weakSetting.Get());
+    });
+    // Play the level again: the retry popup, which the popup manager refuses while the board moves.
+    auto* btnRetry =
+        UiKit::MakeButton(&root->transform(), "btnRetryHud", "ui/retry", {{1, 1}, {-300, -120}, {150, 150}});
+    UiKit::OnClick(btnRetry, [] {
+        if (auto* mgr = PopupMgr::Instance()) mgr->ShowRetryIfAvailable();
     });
     auto* level =
         UiKit::Label(&root->transform(), "txtLevel", "", 80, {{0.5f, 1}, {0, -120}, {700, 140}}, TEXT_DARK);

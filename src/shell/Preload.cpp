@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Preferences.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -79,6 +80,7 @@ void Preload::SetState(State state) {
 void Preload::Awake() {
     g_current = this;
     engine::Log::SetEnabled(engine::Preferences::GetInt(IS_TEST, 0) == 1);
+    engine::SetTargetFrameRate(TARGET_FRAME_RATE);
     engine::Tweens::SetCapacity(TWEEN_CAPACITY, SEQUENCE_CAPACITY);
     AudioManager::Instance()->Initialize();
 }

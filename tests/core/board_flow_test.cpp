@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "data/LevelData.h"
 #include "tests/core/BoardFixture.h"
@@ -179,7 +180,7 @@ TEST_F(BoardTest, OutOfRangeNumbersAreRefusedAndChangeNothing) {
         {{"cmd", "goto_level"}, {"level", 2147483647}},
         {{"cmd", "goto_level"}, {"level", 2.5}},
         {{"cmd", "goto_level"}, {"level", -2147483649.0}},
-        {{"cmd", "goto_level"}, {"level", 1000001}},
+        {{"cmd", "goto_level"}, {"level", 1000000000}},
         {{"cmd", "goto_level"}, {"level", "3"}},
     };
     for (const Json& c : cases) {
@@ -196,8 +197,9 @@ TEST_F(BoardTest, OutOfRangeNumbersAreRefusedAndChangeNothing) {
         EXPECT_EQ(now["record"], before["record"]) << c.dump();
         EXPECT_EQ(now["selected"], nullptr) << c.dump();
     }
-    // The largest level accepted still builds a board.
-    EXPECT_EQ(Cmd({{"cmd", "goto_level"}, {"level", 1000000}})["level"], 1000000);
+    // The highest level the progress holds is accepted and builds a board.
+    EXPECT_EQ(Cmd({{"cmd", "goto_level"}, {"level", PlayerDataSO::MAX_LEVEL}})["level"],
+              PlayerDataSO::MAX_LEVEL);
 }
 
 TEST_F(BoardTest, IdleHintsWaitFiveSecondsAndNeverShowBelowLevelFour) {
@@ -218,6 +220,71 @@ TEST_F(BoardTest, IdleHintsWaitFiveSecondsAndNeverShowBelowLevelFour) {
     for (auto& e : events)
         if (e["kind"] == "hint" && e["name"] == "booster_branch") branchHint = true;
     EXPECT_TRUE(branchHint);
+}
+
+// The analytics calls of one kind since the last drain.
+std::vector<Json> Calls(Json& events, const std::string& call) {
+    std::vector<Json> out;
+    for (auto& e : events)
+        if (e["kind"] == "outbound" && e.value("call", "") == call) out.push_back(e);
+    return out;
+}
+
+struct SkipCase {
+    const char* name;
+    int level;
+    std::function<void(GameMgr&)> skip;
+};
+
+// A skip ends the level that was played: its lose record names that level (the win sequence has
+// already moved the player on), and the story, which logs no level end, logs none.
+TEST_F(BoardTest, ASkipLogsTheLevelThatWasPlayed) {
+    const SkipCase cases[] = {
+        {"booster", BASIC, [](GameMgr& m) { m.NextLevel(nullptr); }},
+        {"after an ad", FIVE, [](GameMgr& m) { m.NextLevelAfterAd(); }},
+        {"story", 0, [](GameMgr& m) { m.NextLevel(nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!GameMgr::HasInstance())
+            StartAt(c.level);
+        else {
+            Cmd({{"cmd", "goto_level"}, {"level", c.level}});
+            harness->Seconds(1.1);
+        }
+        ClearEvents();
+        c.skip(Mgr());
+        Drain();
+        auto lost = Calls(events, "EventTracking.LogEventGameLose");
+        if (c.level == 0) {
+            EXPECT_TRUE(lost.empty());
+        } else {
+            ASSERT_EQ(lost.size(), 1u);
+            EXPECT_EQ(lost[0]["level"], c.level);
+            EXPECT_EQ(lost[0]["lostCause"], "skip");
+            EXPECT_EQ(lost[0]["firstTime"], true);
+        }
+        harness->Seconds(3.2);
+    }
+}
+
+// The story's win leads into level 1 without counting as a play of it.
+TEST_F(BoardTest, LevelOneAfterTheStoryIsAFirstPlay) {
+    StartAt(0);
+    Mgr().ForceNext();
+    harness->Seconds(4.1);
+    ASSERT_EQ(Mgr().RecordIndex(), 1);
+    Tap(0);
+    Tap(1);  // the lesson's move completes b1
+    harness->Seconds(2);
+    Tap(2);
+    Tap(0);
+    harness->Seconds(1);
+    Drain();
+    auto won = Calls(events, "EventTracking.LogEventGameWin");
+    ASSERT_EQ(won.size(), 1u);
+    EXPECT_EQ(won[0]["level"], 1);
+    EXPECT_EQ(won[0]["firstTime"], true);
 }
 
 struct BadFile {
@@ -254,6 +321,18 @@ TEST(LevelFileErrors, AChallengeFileAloneKeepsTheShippedNormalList) {
     EXPECT_NE(LevelFiles::Challenge(), nullptr);
     EXPECT_EQ(LevelFiles::Normal(), nullptr) << "the data manager's list, and there is no data manager here";
     LevelFiles::Clear();
+}
+
+// A player past the top level (a crafted save, a jump by automation) wins and lands on the top
+// level: the level never wraps round to a negative one that the next start would refuse.
+TEST_F(BoardTest, WinningPastTheTopLevelLandsOnIt) {
+    StartAt(2147483647);
+    player->UnlockedLevel = 2147483647;
+    Cmd({{"cmd", "skip"}});
+    EXPECT_EQ(player->CurrentLevel, PlayerDataSO::MAX_LEVEL);
+    EXPECT_EQ(player->UnlockedLevel, PlayerDataSO::MAX_LEVEL);
+    harness->Seconds(2.6);
+    EXPECT_EQ(CountEvents("win"), 1);
 }
 
 }  // namespace

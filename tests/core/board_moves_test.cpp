@@ -2,6 +2,8 @@
 
 #include "core/CatAnimation.h"
 #include "core/GameController.h"
+#include "core/Motion.h"
+#include "data/LevelData.h"
 #include "tests/core/BoardFixture.h"
 
 namespace Velloran::testing {
@@ -87,6 +89,22 @@ TEST_F(BoardTest, CompletionIsAnnouncedOnceByTheLastLanding) {
     harness->Seconds(2);
     EXPECT_EQ(CountEvents("OnBranchCompleted"), 1);
     EXPECT_EQ(CountEvents("OnCatsFinishMoved"), 0);
+}
+
+// A landing ends its own jump only: a motion someone else started on the cat runs on.
+TEST_F(BoardTest, ALandingLeavesOtherMotionsOfTheCatAlone) {
+    StartAt(BASIC);
+    Tap(0);
+    Tap(3);
+    Cat* flying = B(3).GetCatAtIndex(0);
+    int ended = 0;
+    auto other = Motion::Make(0, 1, 1.0f, Motion::Ease::Linear);
+    other.OnComplete = [&ended] { ++ended; };
+    Motion::Play(flying, std::move(other));
+    harness->Seconds(0.6);
+    ASSERT_FALSE(flying->IsJumping());  // landed
+    harness->Seconds(0.6);
+    EXPECT_EQ(ended, 1);
 }
 
 TEST_F(BoardTest, ReleaseCreditsAtOnceAndTheWinStartsBeforeTheHopEnds) {
@@ -238,6 +256,38 @@ TEST_F(BoardTest, ASplitOnlyBoardIsStuckAndOffersTheRetryPopup) {
     EXPECT_EQ(Colours(0), (std::vector<int>{0, 1, 1, 1}));
 }
 
+// The retry popup comes a second after the dead end, if the board is still stuck by then.
+TEST_F(BoardTest, TheRetryPopupLooksAtTheBoardAgainWhenItsSecondComes) {
+    // Level 3: b0 [0,1], b1 [2,3,3,3], b2 empty; moving b0's outer cat onto b2 leaves no move.
+    MapData map;
+    for (int i = 0; i < 4; ++i) {
+        LevelData l;
+        l.level = i;
+        for (auto& row : std::vector<std::vector<int>>{{0, 1, -1, -1}, {2, 3, 3, 3}, {-1, -1, -1, -1}})
+            l.branches.push_back({row});
+        map.maps.push_back(l);
+    }
+    LevelFiles::Use(std::make_shared<const MapData>(map), nullptr);
+    for (const char* then : {"undo", "skip"}) {
+        SCOPED_TRACE(then);
+        if (!GameMgr::HasInstance())
+            StartAt(3);
+        else {
+            Cmd({{"cmd", "goto_level"}, {"level", 3}});
+            harness->Seconds(1.1);
+        }
+        Tap(0);
+        Tap(2);
+        harness->Seconds(0.5);
+        ASSERT_TRUE(Mgr().IsOutOfMove());
+        ClearEvents();
+        Cmd({{"cmd", then}});  // the undo gives the empty branch back; the skip wins the level
+        harness->Seconds(1.0);
+        EXPECT_EQ(CountEvents("retry"), 0);
+        harness->Seconds(3);
+    }
+}
+
 TEST_F(BoardTest, ABoardWithAnEmptyBranchIsNeverStuck) {
     StartAt(BASIC);
     Tap(2);
@@ -289,6 +339,40 @@ TEST_F(BoardTest, TheTutorialAcceptsOnlyTheGuidedBranch) {
     Tap(1);
     EXPECT_EQ(State()["flow"]["state"], "NONE");
     EXPECT_EQ(Mgr().MoveCount(), 1);
+}
+
+struct Lesson {
+    int level;
+    const char* first;
+    const char* second;
+};
+
+// A guided tap the move controller ignores (the branches are still sliding in) leaves the lesson
+// where it is; the same tap once the board has settled moves it on.
+TEST_F(BoardTest, ALessonStepWaitsForATapTheControllerAccepts) {
+    for (const Lesson& lesson : {Lesson{1, "TUT1_1", "TUT1_2"}, Lesson{2, "TUT2_1", "TUT2_2"}}) {
+        SCOPED_TRACE(lesson.level);
+        if (!GameMgr::HasInstance()) {
+            player->CurrentLevel = lesson.level;
+            BuildGameScene();
+            harness->Frames(1);
+        } else {
+            Cmd({{"cmd", "goto_level"}, {"level", lesson.level}});
+        }
+        harness->Seconds(0.7);
+        ASSERT_GT(B(0).AnimatingObjects, 0);
+        Tap(0);
+        EXPECT_EQ(State()["flow"]["state"], lesson.first);
+        EXPECT_TRUE(State()["selected"].is_null());
+        harness->Seconds(0.4);
+        Tap(0);
+        EXPECT_EQ(State()["flow"]["state"], lesson.second);
+        EXPECT_EQ(State()["selected"], 0);
+        Tap(1);
+        EXPECT_EQ(State()["flow"]["state"], "NONE");
+        EXPECT_EQ(Mgr().MoveCount(), 1);
+        harness->Seconds(3);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,10 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -7,13 +13,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/AtomicFile.h"
+#include "engine/io/Tasks.h"
 #include "tests/support/TempFolder.h"
 
 using engine::FileSystemOps;
 using engine::ReadFile;
 using engine::WriteFileAtomic;
-using testing_support::TempFolder;
 using testing::HasSubstr;
+using testing_support::TempFolder;
 
 namespace {
 
@@ -191,4 +198,80 @@ TEST(ReadFile, ErrorsNameThePathAndTheReason) {
     auto folder = ReadFile(dir.Path());
     ASSERT_FALSE(folder);
     EXPECT_THAT(folder.Error(), HasSubstr("not a regular file"));
+}
+
+namespace {
+
+// The id of a process that has ended.
+long DeadPid() {
+    pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return static_cast<long>(pid);
+}
+
+}  // namespace
+
+// Writes cut short by a kill leave "<name>.tmp-<pid>-<n>" behind; only those go, never a file that
+// merely looks alike, nor the temporary of a writer that is still running.
+TEST(AtomicFile, StaleTemporariesOfAFileAreRemovedAndNothingElse) {
+    TempFolder dir;
+    auto file = dir / "user.data";
+    long dead = DeadPid();
+    auto temp = [](long pid, int n) {
+        return "user.data.tmp-" + std::to_string(pid) + "-" + std::to_string(n);
+    };
+    const std::vector<std::string> stale = {temp(dead, 0), temp(dead, 17), temp(::getpid(), 3)};
+    const std::vector<std::string> kept = {
+        "user.data",
+        temp(::getppid(), 1),  // a live writer's
+        "user.data.tmp-",
+        "user.data.tmp-1",
+        "user.data.tmp-12x-1",
+        "user.data.tmp--1-1",
+        "user.data.tmp-1-2.bak",
+        "other.data.tmp-" + std::to_string(dead) + "-0",
+        "xuser.data.tmp-" + std::to_string(dead) + "-0",
+        "user.data.unreadable-20240101-000000",
+    };
+    for (auto& name : stale) ASSERT_TRUE(WriteFileAtomic(dir / name, "half a record"));
+    for (auto& name : kept) ASSERT_TRUE(WriteFileAtomic(dir / name, "keep"));
+    std::filesystem::create_directory(dir / temp(dead, 5));
+    std::filesystem::create_symlink(dir / "user.data", dir / temp(dead, 6));
+
+    auto removed = engine::RemoveStaleTemporaries(file);
+    std::sort(removed.begin(), removed.end());
+    auto expectRemoved = stale;
+    std::sort(expectRemoved.begin(), expectRemoved.end());
+    EXPECT_EQ(removed, expectRemoved);
+    auto expectLeft = kept;
+    expectLeft.push_back(temp(dead, 5));
+    expectLeft.push_back(temp(dead, 6));
+    std::sort(expectLeft.begin(), expectLeft.end());
+    EXPECT_EQ(dir.Names(), expectLeft);
+    EXPECT_EQ(ReadFile(file).Value(), "keep");
+    EXPECT_TRUE(engine::RemoveStaleTemporaries(dir / "missing" / "user.data").empty());
+}
+
+// A save still running on a worker when the app exits (the pool waits for it while statics are
+// destroyed) must still find the file functions alive.
+TEST(AtomicFile, AWriteStillRunningAtExitCompletes) {
+    TempFolder dir;
+    auto file = dir / "user.data";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::Tasks::Install();       // the pool first, as the app's start does
+        (void)FileSystemOps::System();  // then the first write's file functions
+        (void)engine::Tasks::Run([file] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return static_cast<bool>(WriteFileAtomic(file, "saved at exit"));
+        });
+        std::exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child ended with status " << status;
+    EXPECT_EQ(ReadFile(file).Value(), "saved at exit");
 }

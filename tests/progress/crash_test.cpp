@@ -10,6 +10,7 @@
 
 #include "data/JsonDataService.h"
 #include "data/PlayerData.h"
+#include "engine/io/AtomicFile.h"
 #include "tests/progress/ProgressFixture.h"
 
 namespace progress_test {
@@ -73,6 +74,10 @@ TEST_F(ProgressTest, SaveFileSurvivesKillsAtRandomMoments) {
         seen.insert(got.Coin);
     }
     EXPECT_GT(seen.size(), 1u) << "the children never got a save written";
+    // What the killed writers left behind goes at the next start, and only that.
+    auto removed = engine::RemoveStaleTemporaries(path);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"user.data"});
+    std::printf("%zu temporaries left by the kills were removed\n", removed.size());
     RecordProperty("kills_survived", kills);
     std::printf("survived %d kills, %zu distinct records on disk\n", kills, seen.size());
 }

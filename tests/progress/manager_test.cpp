@@ -1,5 +1,7 @@
 // The data manager: first run, loading, keeping unusable files aside, saving.
+#include "data/DataCommands.h"
 #include "data/DataMgr.h"
+#include "engine/automation/Commands.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/io/Resources.h"
@@ -23,6 +25,24 @@ protected:
         return mgr;
     }
     std::filesystem::path SaveFile() const { return Folder / "user.data"; }
+
+    // A saved game with coins, a level and a booster stock that a new player would not have.
+    void SaveProgress(int coins) {
+        auto* mgr = MakeManager();
+        mgr->LoadPlayerData();
+        mgr->playerData->CurrentCoin = coins;
+        mgr->playerData->NextLevel();
+        mgr->playerData->BoosterSkipData->UsageNumber = 4;
+        mgr->SaveGame();
+        Settle();
+        RestartWorld();
+        Lines.clear();
+    }
+    Velloran::PlayerData SavedRecord() const {
+        Velloran::PlayerData saved;
+        Velloran::FromJsonText(ReadAll(SaveFile()), saved);
+        return saved;
+    }
 };
 
 TEST_F(ManagerTest, FirstRunCreatesAndSavesANewPlayer) {
@@ -85,13 +105,8 @@ TEST_F(ManagerTest, AFileFromAnotherDayResetsTheDailyCountersAtOnce) {
 }
 
 TEST_F(ManagerTest, UnusableFilesAreKeptAsideBeforeANewPlayerIsSaved) {
-    const char* bad[] = {"null",
-                         "{\"Coin\":\"lots\"}",
-                         "{\"Coin\":1e40}",
-                         "{\"BoosterUndoUsage\":-3}",
-                         "{\"BoosterItemUsages\":[1]}",
-                         "\x01\x02garbage",
-                         ""};
+    // What is no record at all; a record with bad members is repaired instead (below).
+    const char* bad[] = {"null", "[1]", "\"text\"", "{\"Coin\":", "\x01\x02garbage", ""};
     for (const char* content : bad) {
         RestartWorld();
         for (auto& e : std::filesystem::directory_iterator(Folder)) std::filesystem::remove(e.path());
@@ -208,6 +223,138 @@ TEST_F(ManagerTest, AsyncPlayerLoadMatchesTheBlockingOne) {
     EXPECT_EQ(mgr->playerData->CurrentDay, 1);
     EXPECT_GE(IndexOf("Could not read file! Creating new file!"), 0);
     EXPECT_TRUE(std::filesystem::exists(SaveFile()));
+}
+
+// Before the record is loaded the progress object is a blank; saving it would overwrite the
+// player's progress with an empty record whose day turns the daily reset off.
+TEST_F(ManagerTest, ASaveAskedForBeforeTheLoadWaitsForTheRecord) {
+    Velloran::RegisterDataCommands();
+    enum class Ask { Call, Command, DuringAsyncLoad };
+    for (Ask ask : {Ask::Call, Ask::Command, Ask::DuringAsyncLoad}) {
+        std::filesystem::remove(SaveFile());
+        SaveProgress(321);
+        auto* mgr = MakeManager();
+        int started = 0;
+        auto sub = DataMgr::OnSaveDataStarted.Subscribe([&] { ++started; });
+        if (ask == Ask::Command) {
+            auto reply = (*engine::automation::Find("save"))(engine::automation::Json{{"cmd", "save"}});
+            EXPECT_EQ(reply["saved"], false);
+            EXPECT_EQ(reply["deferred"], true);
+        } else if (ask == Ask::Call) {
+            mgr->SaveGame();
+        }
+        std::shared_ptr<const Velloran::LoadOperation> op;
+        if (ask == Ask::DuringAsyncLoad) {
+            op = mgr->LoadPlayerDataAsync();
+            mgr->SaveGame();
+        }
+        engine::Tasks::WaitAll();
+        EXPECT_EQ(SavedRecord().Coin, 321) << "the save ran before the load";
+        if (ask != Ask::DuringAsyncLoad) mgr->LoadPlayerData();
+        Settle();
+        EXPECT_TRUE(!op || op->Done);
+        EXPECT_EQ(mgr->playerData->CurrentCoin, 321);
+        EXPECT_EQ(started, 1) << "the deferred save runs once, after the load";
+        auto saved = SavedRecord();
+        EXPECT_EQ(saved.Coin, 321);
+        EXPECT_EQ(saved.CurrentLevel, 1);
+        EXPECT_EQ(saved.CurrentDay, 1);
+        RestartWorld();
+    }
+}
+
+TEST_F(ManagerTest, AStoredDayThatIsNoWeekdayCountsAsAnotherDay) {
+    for (int day : {-1, 7, 1000}) {
+        std::filesystem::remove(SaveFile());
+        SaveProgress(50);
+        auto text = ReadAll(SaveFile());
+        auto at = text.find("\"CurrentDay\":1");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, 14, "\"CurrentDay\":" + std::to_string(day) + ",\"AdWatched\":6,\"Unused\":0");
+        WriteAll(SaveFile(), text);
+        auto* mgr = MakeManager();
+        int resets = 0;
+        auto sub = Velloran::PlayerDataSO::OnDailyResetSkins.Subscribe([&] { ++resets; });
+        mgr->LoadPlayerData();
+        Settle();
+        EXPECT_EQ(resets, 1) << day;
+        EXPECT_EQ(mgr->playerData->CurrentDay, 1) << day;
+        EXPECT_EQ(mgr->playerData->AdWatched, 0) << day;
+        EXPECT_EQ(mgr->playerData->CurrentCoin, 50) << day;
+        EXPECT_EQ(SavedRecord().CurrentDay, 1) << day;
+        RestartWorld();
+        for (auto& e : std::filesystem::directory_iterator(Folder))
+            if (e.path() != SaveFile()) std::filesystem::remove(e.path());
+    }
+}
+
+TEST_F(ManagerTest, ARecordWithBadMembersIsKeptAsideRepairedAndSaved) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\"BoosterSkipUsage\":4", "\"BoosterSkipUsage\":-3"},
+        {"\"BoosterItemUsages\":[0,0,0,0,0]", "\"BoosterItemUsages\":[0,0,0,0]"},
+        {"\"CurrentDay\":1", "\"CurrentDay\":7"},
+        {"\"IsUnlocked\":true", "\"IsUnlocked\":1"},
+        {"\"CurrentLevel\":1", "\"CurrentLevel\":2147483647"},
+    };
+    for (auto [good, bad] : cases) {
+        for (auto& e : std::filesystem::directory_iterator(Folder)) std::filesystem::remove(e.path());
+        SaveProgress(77);
+        auto text = ReadAll(SaveFile());
+        auto at = text.find(good);
+        ASSERT_NE(at, std::string::npos) << good;
+        text.replace(at, std::string(good).size(), bad);
+        WriteAll(SaveFile(), text);
+
+        auto* mgr = MakeManager();
+        mgr->LoadPlayerData();
+        EXPECT_EQ(CountOf("Could not read file!"), 0) << bad;
+        std::string member = std::string(bad).substr(1, std::string(bad).find('"', 1) - 1);
+        int named = -1;
+        for (std::size_t i = 0; i < Lines.size() && named < 0; ++i)
+            if (Lines[i].second.find("Repaired the save file: ") != std::string::npos &&
+                Lines[i].second.find(member) != std::string::npos)
+                named = static_cast<int>(i);
+        EXPECT_GE(named, 0) << bad;
+        EXPECT_GT(IndexOf("was kept as "), named) << bad;
+        ASSERT_FALSE(mgr->KeptAsidePath().empty()) << bad;
+        EXPECT_EQ(ReadAll(mgr->KeptAsidePath()), text) << "the original is kept byte for byte";
+        EXPECT_EQ(mgr->playerData->CurrentCoin, 77) << bad;
+        EXPECT_EQ(mgr->playerData->BoosterUndoData->UsageNumber, 2) << bad;
+        EXPECT_TRUE(mgr->playerData->BranchInventory->At(0)->Status.IsOwned) << bad;
+        Settle();
+        std::vector<std::string> repairs;
+        Velloran::PlayerData saved;
+        Velloran::FromJsonText(ReadAll(SaveFile()), saved, &repairs);
+        EXPECT_TRUE(repairs.empty()) << bad << ": the repaired record is saved at once";
+        EXPECT_EQ(saved.Coin, 77);
+        EXPECT_EQ(FolderNames().size(), 2u) << bad;  // user.data and the kept original
+        RestartWorld();
+    }
+}
+
+// The shop takes the coins after Buy() returns; a save inside Buy() would keep both the skin and
+// the coins if the game died before the next save.
+TEST_F(ManagerTest, APurchaseIsSavedOnceAfterTheCallerTookTheCoins) {
+    auto* mgr = MakeManager();
+    mgr->LoadPlayerData();
+    mgr->playerData->CurrentCoin = 5000;
+    Settle();
+    int started = 0;
+    auto sub = DataMgr::OnSaveDataStarted.Subscribe([&] { ++started; });
+    auto* skin = mgr->playerData->BranchInventory->At(1);
+    ASSERT_GT(skin->Price, 0);
+    skin->Unlock();
+    skin->Buy();
+    mgr->playerData->AddCoinImmediately(-skin->Price);
+    engine::Tasks::WaitAll();
+    EXPECT_EQ(started, 0) << "no save while the purchase is under way";
+    World.Frames(1);
+    engine::Tasks::WaitAll();
+    Settle();
+    EXPECT_EQ(started, 1);
+    auto saved = SavedRecord();
+    EXPECT_TRUE(saved.BranchInventory[1].IsOwned);
+    EXPECT_EQ(saved.Coin, 5000 - skin->Price);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The progress object's rules: new player, unlocks, daily reset, sales, coins, remote prices.
+#include <climits>
 #include <set>
 
 #include <fmt/format.h>
 
 #include "data/ChallengeReward.h"
+#include "engine/core/GameObject.h"
+#include "meta/ButtonBooster.h"
 #include "tests/progress/ProgressFixture.h"
 
 namespace progress_test {
@@ -79,6 +82,37 @@ TEST_F(ProgressTest, NothingUnlocksOnceEverySkinIsUnlocked) {
     p->NextLevel();
     EXPECT_EQ(raised, 0);
     EXPECT_EQ(p->UnlockedIndex, 18);
+}
+
+// A level or counter at the top of its range (a crafted file, a jump by automation) stays there
+// instead of wrapping round to a negative level.
+TEST_F(ProgressTest, LevelsAndCountersStopAtTheTopOfTheirRange) {
+    constexpr int TOP = PlayerDataSO::MAX_LEVEL;
+    for (int start : {TOP - 1, TOP, INT_MAX}) {
+        auto p = ShippedProgress();
+        p->InitData();
+        p->UpdateData();
+        p->CurrentLevel = p->UnlockedLevel = p->ChallengeLevel = start;
+        p->AdWatched = start;
+        p->NextLevel();
+        p->NextLevel();
+        p->NextChallenge();
+        p->WatchAdReward();
+        EXPECT_EQ(p->CurrentLevel, TOP) << start;
+        EXPECT_EQ(p->UnlockedLevel, TOP) << start;
+        EXPECT_EQ(p->ChallengeLevel, TOP) << start;
+        EXPECT_EQ(p->AdWatched, start == INT_MAX ? INT_MAX : start + 1) << start;
+    }
+}
+
+TEST_F(ProgressTest, SpendingABoosterNeverTakesTheStockBelowZero) {
+    auto* go = engine::GameObject::Create("btnBooster");
+    auto* button = go->AddComponent<Velloran::ButtonBooster>();
+    button->boosterData = std::make_shared<Velloran::BoosterPackSO>();
+    button->boosterData->UsageNumber = 1;
+    button->DepleteOne();
+    button->DepleteOne();
+    EXPECT_EQ(button->boosterData->UsageNumber, 0);
 }
 
 TEST_F(ProgressTest, DailyResetRunsOnlyOnAnotherWeekday) {

@@ -1,4 +1,7 @@
 // The save record: round trips, tolerant reading of old or foreign files, strict rejection of bad ones.
+#include <climits>
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "data/PlayerData.h"
@@ -112,9 +115,13 @@ TEST_F(ProgressTest, StoredArraysOfOtherLengthsAndStaleIndicesFitTheContent) {
     d.BranchInventory = {Velloran::SkinStatus{true, false, true, false, true}};          // shorter
     d.ThemeInventory.assign(40, Velloran::SkinStatus{true, false, true, false, false});  // longer
     d.ThemeInventory[0].IsUsing = true;
-    d.ChallengeRewardIndex = 99;  // more than the reward table holds
+    d.ChallengeRewardIndex = 99;        // more than the reward table holds
+    d.SkinUnlockingIndex = 2147483647;  // more skin sets than the unlock order has
     d.UnloadData(*p);
     EXPECT_EQ(p->ChallengeRewardIndex, 0);
+    EXPECT_EQ(p->UnlockedIndex, static_cast<int>(p->CatUnlockOrder->Size()));
+    EXPECT_TRUE(p->IsUnlockedAll());
+    EXPECT_EQ(p->NextUnlockBranch(), p->BranchInventory->At(p->CatUnlockOrder->Size() + 1));
     EXPECT_TRUE(p->BranchInventory->At(0)->Status.IsUsing);
     EXPECT_EQ(p->BranchInventory->At(5)->Status, Velloran::SkinStatus{});
     EXPECT_TRUE(p->ThemeInventory->At(18)->Status.IsOwned);
@@ -123,30 +130,14 @@ TEST_F(ProgressTest, StoredArraysOfOtherLengthsAndStaleIndicesFitTheContent) {
     EXPECT_EQ(back.ThemeInventory.size(), 19u);
 }
 
-TEST_F(ProgressTest, BadRecordsAreRejectedWithTheMemberNamed) {
+TEST_F(ProgressTest, WhatIsNotARecordIsRejected) {
     struct Case {
         const char* text;
         const char* mentions;
     };
     const Case cases[] = {
-        {"null", "null"},
-        {"[1,2]", "array"},
-        {"{\"Coin\":", "not valid JSON"},
-        {"{\"Coin\":\"many\"}", "Coin"},
-        {"{\"Coin\":12.5}", "Coin"},
-        {"{\"Coin\":99999999999}", "Coin"},
-        {"{\"Coin\":18446744073709551615}", "Coin"},
-        {"{\"Coin\":-5}", "Coin"},
-        {"{\"BoosterUndoUsage\":-1}", "BoosterUndoUsage"},
-        {"{\"BoosterItemUsages\":[1,2,3]}", "BoosterItemUsages"},
-        {"{\"BoosterItemUsages\":[0,0,0,0,-2]}", "BoosterItemUsages[4]"},
-        {"{\"BoosterItemUsages\":{}}", "BoosterItemUsages"},
-        {"{\"CurrentDay\":7}", "CurrentDay"},
-        {"{\"UnlockedLevel\":-2}", "UnlockedLevel"},
-        {"{\"CatInventory\":[{\"IsOwned\":1}]}", "CatInventory[0].IsOwned"},
-        {"{\"CatInventory\":[true]}", "CatInventory[0]"},
-        {"{\"SaleCats\":[{\"Name\":5}]}", "SaleCats[0].Name"},
-        {"{\"SaleCats\":[{\"Name\":\"x\",\"Percentage\":1e300}]}", "Percentage"},
+        {"null", "null"},       {"[1,2]", "array"}, {"{\"Coin\":", "not valid JSON"},
+        {"\"Coin\"", "string"}, {"17", "number"},   {"", "not valid JSON"},
     };
     for (auto& c : cases) {
         PlayerData d;
@@ -160,6 +151,105 @@ TEST_F(ProgressTest, BadRecordsAreRejectedWithTheMemberNamed) {
         }
         EXPECT_EQ(d.Coin, 3) << "a rejected record must not change the target: " << c.text;
     }
+}
+
+// One bad member takes its default or the nearest valid value and is named; the rest is kept.
+TEST_F(ProgressTest, BadMembersAreRepairedAndTheRestIsKept) {
+    constexpr int TOP = PlayerDataSO::MAX_LEVEL;
+    using Velloran::SkinStatus;
+    const SkinStatus owned{false, false, true, false, false};
+    struct Case {
+        const char* member;  // the bad member, as the text after "AdWatched":4,
+        const char* mentions;
+        std::function<void(PlayerData&)> expect;  // changes a default record into the repaired one
+    };
+    const Case cases[] = {
+        {R"("Coin":-5)", "Coin", [](PlayerData&) {}},
+        {R"("Coin":"many")", "Coin", [](PlayerData&) {}},
+        {R"("Coin":12.5)", "Coin", [](PlayerData&) {}},
+        {R"("Coin":1e40)", "Coin", [](PlayerData&) {}},
+        {R"("Coin":99999999999)", "Coin", [](PlayerData& d) { d.Coin = INT_MAX; }},
+        {R"("Coin":18446744073709551615)", "Coin", [](PlayerData& d) { d.Coin = INT_MAX; }},
+        {R"("CurrentLevel":2147483647)", "CurrentLevel", [=](PlayerData& d) { d.CurrentLevel = TOP; }},
+        {R"("CurrentLevel":-3)", "CurrentLevel", [](PlayerData&) {}},
+        {R"("ChallengeLevel":4294967296)", "ChallengeLevel", [=](PlayerData& d) { d.ChallengeLevel = TOP; }},
+        {R"("UnlockedLevel":-2)", "UnlockedLevel", [](PlayerData& d) { d.UnlockedLevel = -1; }},
+        {R"("UnlockedLevel":2147483647)", "UnlockedLevel", [=](PlayerData& d) { d.UnlockedLevel = TOP; }},
+        {R"("CurrentDay":7)", "CurrentDay", [](PlayerData& d) { d.CurrentDay = -1; }},
+        {R"("CurrentDay":-1)", "CurrentDay", [](PlayerData& d) { d.CurrentDay = -1; }},
+        {R"("CurrentDay":"Monday")", "CurrentDay", [](PlayerData& d) { d.CurrentDay = -1; }},
+        {R"("BoosterUndoUsage":-1)", "BoosterUndoUsage", [](PlayerData&) {}},
+        {R"("BoosterSkipUsage":true)", "BoosterSkipUsage", [](PlayerData&) {}},
+        {R"("BoosterItemUsages":[1,2,3,4])", "BoosterItemUsages",
+         [](PlayerData& d) {
+             d.BoosterItemUsages = {1, 2, 3, 4, 0};
+         }},
+        {R"("BoosterItemUsages":[1,2,3,4,5,6])", "BoosterItemUsages",
+         [](PlayerData& d) {
+             d.BoosterItemUsages = {1, 2, 3, 4, 5};
+         }},
+        {R"("BoosterItemUsages":[7,0,0,0,-2])", "BoosterItemUsages[4]",
+         [](PlayerData& d) {
+             d.BoosterItemUsages = {7, 0, 0, 0, 0};
+         }},
+        {R"("BoosterItemUsages":[7,"x",0,0,0])", "BoosterItemUsages[1]",
+         [](PlayerData& d) {
+             d.BoosterItemUsages = {7, 0, 0, 0, 0};
+         }},
+        {R"("BoosterItemUsages":{})", "BoosterItemUsages", [](PlayerData&) {}},
+        {R"("CatInventory":[{"IsOwned":1},{"IsOwned":true,"IsUsing":0}])", "CatInventory[0].IsOwned",
+         [=](PlayerData& d) {
+             d.CatInventory = {owned, owned};
+         }},
+        {R"("CatInventory":[{"IsOwned":"yes","IsUsing":true}])", "CatInventory[0].IsOwned",
+         [](PlayerData& d) {
+             d.CatInventory = {SkinStatus{false, false, false, false, true}};
+         }},
+        // A status keeps its place: the position is the skin's place in the catalogue.
+        {R"("CatInventory":[true,{"IsOwned":true}])", "CatInventory[0]",
+         [=](PlayerData& d) {
+             d.CatInventory = {SkinStatus{}, owned};
+         }},
+        {R"("BranchInventory":5)", "BranchInventory", [](PlayerData&) {}},
+        {R"("SaleCats":[{"Name":5,"Percentage":30},{"Name":"c1b","Percentage":50}])", "SaleCats[0].Name",
+         [](PlayerData& d) {
+             d.SaleCats = {{"c1b", 50}};
+         }},
+        {R"("SaleCats":[{"Name":"c1b","Percentage":"half"}])", "SaleCats[0].Percentage", [](PlayerData&) {}},
+        {R"("SaleCats":[{"Name":"c1b","Percentage":1e300}])", "SaleCats[0].Percentage",
+         [](PlayerData& d) {
+             d.SaleCats = {{"c1b", 100}};
+         }},
+        {R"("SaleThemes":[7,{"Name":"t2","Percentage":30}])", "SaleThemes[0]",
+         [](PlayerData& d) {
+             d.SaleThemes = {{"t2", 30}};
+         }},
+    };
+    for (auto& c : cases) {
+        std::string text = std::string(R"({"AdWatched":4,)") + c.member + "}";
+        PlayerData got;
+        std::vector<std::string> repairs;
+        ASSERT_NO_THROW(Velloran::FromJsonText(text, got, &repairs)) << text;
+        PlayerData expected;
+        expected.AdWatched = 4;
+        c.expect(expected);
+        EXPECT_EQ(got, expected) << text;
+        ASSERT_FALSE(repairs.empty()) << text;
+        EXPECT_NE(repairs[0].find(c.mentions), std::string::npos) << text << " -> " << repairs[0];
+    }
+}
+
+TEST_F(ProgressTest, AWrittenRecordReadsBackWithoutRepairs) {
+    auto p = BusyProgress();
+    p->CurrentLevel = PlayerDataSO::MAX_LEVEL;
+    p->UnlockedLevel = PlayerDataSO::MAX_LEVEL;
+    PlayerData d;
+    d.LoadData(*p);
+    std::vector<std::string> repairs;
+    PlayerData back;
+    Velloran::FromJsonText(Velloran::ToJsonText(d), back, &repairs);
+    EXPECT_TRUE(repairs.empty()) << repairs.front();
+    EXPECT_EQ(back, d);
 }
 
 }  // namespace

@@ -53,6 +53,48 @@ TEST_F(ProgressTest, StoreReadsAByteOrderMarkAndReportsParseFailures) {
     EXPECT_GE(IndexOf("Failed to load data due to: "), 0);
 }
 
+// Text in another Unicode form, as an editor may save it: the byte-order mark says which.
+std::string Encode(const std::u32string& text, int unitBytes, bool bigEndian) {
+    std::vector<std::uint32_t> units;
+    for (char32_t c : text) {
+        if (unitBytes == 2 && c > 0xFFFF) {
+            units.push_back(0xD800 + ((c - 0x10000) >> 10));
+            units.push_back(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            units.push_back(c);
+        }
+    }
+    std::string out;
+    for (std::uint32_t u : units)
+        for (int i = 0; i < unitBytes; ++i) {
+            int shift = bigEndian ? 8 * (unitBytes - 1 - i) : 8 * i;
+            out += static_cast<char>((u >> shift) & 0xFF);
+        }
+    return out;
+}
+
+TEST_F(ProgressTest, StoreReadsUtf16AndUtf32FilesByTheirByteOrderMark) {
+    JsonDataService store;
+    const std::u32string text = U"\uFEFF{\"Text\":\"Grüße, 猫 \U0001F431\"}";
+    struct Case {
+        const char* name;
+        int unitBytes;
+        bool bigEndian;
+    };
+    for (auto c : {Case{"utf16le", 2, false}, Case{"utf16be", 2, true}, Case{"utf32le", 4, false},
+                   Case{"utf32be", 4, true}}) {
+        WriteAll(Folder / "u.data", Encode(text, c.unitBytes, c.bigEndian));
+        EXPECT_EQ(store.LoadData<Note>("/u.data", false).Text, "Grüße, 猫 \U0001F431") << c.name;
+    }
+    // A lone surrogate or a cut-off unit is no text at all.
+    for (std::string bad : {std::string("\xFF\xFE{\0\x00\xD8}\0", 8), std::string("\xFF\xFE{\0\"", 5)}) {
+        WriteAll(Folder / "u.data", bad);
+        Lines.clear();
+        EXPECT_ANY_THROW(store.LoadData<Note>("/u.data", false));
+        EXPECT_GE(IndexOf("Failed to load data due to: "), 0);
+    }
+}
+
 TEST_F(ProgressTest, EncryptedFilesKeepNonAsciiTextAndPadWholeBlocks) {
     JsonDataService store;
     Note note{"Grüße, 猫"};

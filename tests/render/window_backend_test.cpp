@@ -1,46 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-#include <string>
-
 #include "engine/platform/Backend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/ScopedEnv.h"
 
 using namespace engine;
 
 namespace {
-
-// Sets an environment variable for the life of the guard.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (_old)
-            setenv(_name, _old->c_str(), 1);
-        else
-            unsetenv(_name);
-    }
-
-private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
 
 class WindowBackendTest : public render_test::RenderTest {};
 
 // The window backend on SDL's display-less video driver: the same code path players get, with a
 // fixed aspect letterboxed into a wider window. Software drawing only, so no GL driver is loaded.
 TEST_F(WindowBackendTest, LetterboxesAFixedAspectAndDraws) {
-    ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
-    ScopedEnv render("SDL_RENDER_DRIVER", "software");
-    ScopedEnv framebuffer("SDL_FRAMEBUFFER_ACCELERATION", "0");
+    testing_support::HeadlessWindow headless;
     BackendOptions options;
     options.Width = 400;
     options.Height = 400;

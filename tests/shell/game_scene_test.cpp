@@ -1,5 +1,8 @@
 #include "tests/shell/ShellFixture.h"
 
+#include <array>
+#include <cstdint>
+
 #include "core/BoardCommands.h"
 #include "core/GameMgr.h"
 #include "core/GameScene.h"
@@ -8,6 +11,8 @@
 #include "data/PlayerDataSO.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Backend.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "shell/GameHud.h"
 #include "shell/PopupHome.h"
@@ -36,12 +41,16 @@ protected:
         Velloran::Outbound::UsePlayer(player.get());
         Velloran::RegisterBoardCommands();
         Velloran::LoadShellSkeletons();
+        // The built art, for the tests that look at a picture.
+        engine::Resources::SetContentRoot(VELLORAN_BINARY_DIR "/content");
+        engine::Sprite::ClearCache();
         Velloran::BuildGameScene();
         Velloran::BuildGameHud();
         harness->Frames(1);
         harness->Seconds(1.1);
     }
     Json State() { return (*engine::automation::Find("state"))(Json{{"cmd", "state"}}); }
+    void Tap(int branch) { (*engine::automation::Find("tap"))(Json{{"cmd", "tap"}, {"branch", branch}}); }
     GameMgr& Mgr() { return *GameMgr::Instance(); }
 
     std::unique_ptr<Velloran::PlayerDataSO> player;
@@ -97,6 +106,58 @@ TEST_F(GameSceneTest, TheHudButtonsAreOnScreenOnTallAndShortPhones) {
             if (auto* small = Velloran::FindSmallPopupManager()) small->HidePopup();
         }
     }
+}
+
+// The HUD's retry control opens the retry popup, unless the board is busy; it is where a thumb
+// finds it on tall, short and wide screens.
+TEST_F(GameSceneTest, TheHudRetryButtonOpensTheRetryPopupUnlessTheBoardIsBusy) {
+    ASSERT_TRUE(engine::Input::PressButton("btnRetryHud").Ok());
+    EXPECT_EQ(Velloran::ShellStateJson()["popup"], "PopupRetry");
+    ASSERT_TRUE(engine::Input::PressButton("btnRetry").Ok());
+    EXPECT_EQ(Count("game", "event", "OnLevelRestarted"), 1);
+    harness->Seconds(1.8);
+
+    Tap(0);
+    Tap(4);  // cats in flight
+    ASSERT_TRUE(Mgr().IsAnimating());
+    ASSERT_TRUE(engine::Input::PressButton("btnRetryHud").Ok());
+    EXPECT_TRUE(Velloran::ShellStateJson()["popup"].is_null());
+    EXPECT_EQ(Mgr().ShowingPopupCount(), 0);
+
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{540, 1170}, std::pair{720, 960}}) {
+        engine::Screen::SetSize(w, h);
+        harness->Frames(1);
+        float unit = static_cast<float>(w) / 1440.0f;  // the HUD matches the screen's width
+        engine::Input::TapScreen(static_cast<float>(w) - 300 * unit, 120 * unit);
+        auto* button = engine::Button::Find("btnRetryHud");
+        ASSERT_TRUE(button);
+        EXPECT_EQ(engine::Input::LastObject(), &button->gameObject()) << w << "x" << h;
+    }
+}
+
+// On an offscreen picture the retry button shows its art: the orange disc with the white arrow
+// round its middle, like the HUD's other buttons, not a placeholder.
+TEST_F(GameSceneTest, TheHudRetryButtonIsDrawnWithItsArt) {
+    auto backend = engine::CreateBackend(engine::BackendKind::Offscreen, {});  // 540 x 960
+    if (!backend) GTEST_SKIP() << backend.Error();
+    harness->Frames(1);
+    backend.Value()->Render();
+    engine::FramePixels px = backend.Value()->Capture();
+    ASSERT_EQ(px.Width, 540);
+    // 0.375 pixels per reference unit: the button's centre is at (427.5, 45), 56 pixels across,
+    // the arrow's ring about 11 pixels round the middle of its picture.
+    auto rgb = [&](int x, int y) {
+        std::uint32_t v = px.At(x, y);
+        return std::array<int, 3>{int(v >> 24), int((v >> 16) & 0xff), int((v >> 8) & 0xff)};
+    };
+    auto disc = rgb(427, 40);
+    EXPECT_GT(disc[0], 200);
+    EXPECT_GT(disc[1], 120);
+    EXPECT_LT(disc[2], 110) << disc[0] << " " << disc[1] << " " << disc[2];
+    int white = 0;
+    for (int x = 410; x <= 445; ++x)
+        if (auto c = rgb(x, 44); c[0] > 230 && c[1] > 230 && c[2] > 230) ++white;
+    EXPECT_GE(white, 4) << "the arrow crosses the button's middle row twice";
 }
 
 }  // namespace
