@@ -1,7 +1,9 @@
 #include "engine/io/Preferences.h"
 
+#include <cfloat>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -302,7 +304,9 @@ int Preferences::GetInt(std::string_view key, int defaultValue) {
 float Preferences::GetFloat(std::string_view key, float defaultValue) {
     const auto* v = Find(key);
     if (!v || !v->is_number()) return defaultValue;
-    return static_cast<float>(v->get<double>());
+    double d = v->get<double>();
+    // A number no float can hold is read like an int out of range: as the default.
+    return std::abs(d) <= FLT_MAX ? static_cast<float>(d) : defaultValue;
 }
 
 std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) {

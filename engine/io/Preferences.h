@@ -20,8 +20,8 @@ namespace engine {
 // with a log line. Until Open() is called, or after OpenInMemory(), nothing is written to disk,
 // which is what tests use.
 //
-// A Get whose key is missing or holds another type returns the given default (an integer entry is
-// accepted by GetFloat).
+// A Get whose key is missing, holds another type or a number the type cannot hold returns the given
+// default (an integer entry is accepted by GetFloat).
 class Preferences {
 public:
     static constexpr const char* FILE_NAME = "prefs.json";

@@ -285,6 +285,16 @@ TEST_F(PreferencesTest, EntriesOfOtherTypesAreDroppedWithALogLine) {
     EXPECT_EQ(ReadFile(dir / "prefs.json").Value(), text);
 }
 
+TEST_F(PreferencesTest, NumbersBeyondTheirTypeReadAsTheDefault) {
+    ASSERT_TRUE(
+        engine::WriteFileAtomic(dir / "prefs.json", R"({"huge": 1e300, "tiny": -1e39, "big": 4294967296})"));
+    ASSERT_TRUE(Preferences::Open(dir.Path()));
+    EXPECT_EQ(Preferences::GetFloat("huge", 2.0f), 2.0f);
+    EXPECT_EQ(Preferences::GetFloat("tiny", 2.0f), 2.0f);
+    EXPECT_EQ(Preferences::GetInt("big", 3), 3);
+    EXPECT_EQ(Preferences::GetFloat("big"), 4294967296.0f);
+}
+
 TEST_F(PreferencesTest, TheFileIsWrittenCompact) {
     // Nested values used to be written back indented, growing with the square of their depth.
     std::string nested = Nested(64);
