@@ -6,6 +6,7 @@
 #include "core/Cat.h"
 #include "core/CatMgr.h"
 #include "core/ItemCatPosition.h"
+#include "core/rules/LevelPuzzle.h"
 #include "core/rules/Rules.h"
 #include "data/LevelData.h"
 #include "engine/core/Log.h"
@@ -91,14 +92,21 @@ std::vector<std::vector<int>> GameSpawner::BoardColours() {
 }
 
 SpecialItemPositions GameSpawner::GenerateItemPositions(int gameMode, int itemNum) {
-    switch (static_cast<GameMode>(gameMode)) {
-        case GameMode::Boom:
-            return GenerateBombPositions(itemNum);
-        case GameMode::Prison:
-            return GeneratePrisonPositions();
-        default:
-            return GenerateItemPairPositions(itemNum);
+    auto board = BoardColours();
+    if (board.empty()) return {};
+    ItemCatPosition pos(board);
+    const Rules::Puzzle puzzle = Rules::PuzzleFromColours(board, _branches.front()->MaxSpace());
+    auto prisonRange = [](int a, int b) { return engine::Random::Range(a, b); };
+    ItemPlacement::DrawStats stats;
+    auto placement = ItemPlacement::GenerateWinnablePositions(
+        puzzle, gameMode, itemNum, Rules::DefaultBombCounts(static_cast<std::size_t>(itemNum)), pos.Ranger(),
+        prisonRange, &stats);
+    if (!stats.FirstWinnable) {
+        engine::Log::Info(
+            "Obstacle placement: {} of {} draws could not be won, {} found no room; {} of {} items placed",
+            stats.Rejected, stats.Draws, stats.GaveUp, stats.Placed, stats.Requested);
     }
+    return ToPositions(placement);
 }
 
 SpecialItemPositions GameSpawner::GenerateBombPositions(int itemNum) {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "common/Enums.h"
+#include "core/rules/LevelPuzzle.h"
+#include "data/LevelData.h"
+
 namespace Velloran::ItemPlacement {
 namespace {
 
@@ -107,6 +111,76 @@ Placement GenerateItemPairPositions(const BoardColours& board, int itemNum, cons
         if (!placed) break;
     }
     return p;
+}
+
+Placement GenerateItemPositions(const BoardColours& board, int gameMode, int itemNum, const RangeFn& range,
+                                const RangeFn& prisonRange) {
+    switch (static_cast<GameMode>(gameMode)) {
+        case GameMode::Boom:
+            return GenerateBombPositions(board, itemNum, range);
+        case GameMode::Prison:
+            return GeneratePrisonPositions(board, prisonRange, range);
+        default:
+            return GenerateItemPairPositions(board, itemNum, range);
+    }
+}
+
+Rules::Puzzle WithPlacement(const Rules::Puzzle& board, int gameMode, const Placement& placement,
+                            const std::vector<int>& bombCounts) {
+    Mode mode;
+    mode.modeIndex = gameMode;
+    const bool bombs = static_cast<GameMode>(gameMode) == GameMode::Boom;
+    for (const CatSpot& s : placement.Locks) mode.items.emplace_back(s.BranchIndex, s.CatIndex);
+    for (const CatSpot& s : placement.Keys) mode.keys.emplace_back(s.BranchIndex, s.CatIndex);
+    if (bombs) {
+        mode.modeCounts.assign(
+            bombCounts.begin(),
+            bombCounts.begin() + static_cast<std::ptrdiff_t>(std::min(bombCounts.size(), mode.keys.size())));
+    }
+    Rules::Puzzle out = board;
+    Rules::AddObstacles(out, mode);
+    return out;
+}
+
+Placement GenerateWinnablePositions(const Rules::Puzzle& board, int gameMode, int itemNum,
+                                    const std::vector<int>& bombCounts, const RangeFn& range,
+                                    const RangeFn& prisonRange, DrawStats* stats) {
+    DrawStats local;
+    DrawStats& st = stats ? *stats : local;
+    st = {};
+    const bool prison = static_cast<GameMode>(gameMode) == GameMode::Prison;
+    st.Requested = prison ? 2 : itemNum;
+    const BoardColours colours = Rules::BoardColours(board);
+    // The prison is one prison and two keys whatever the count says.
+    for (int n = prison ? 1 : itemNum; n >= 1; --n) {
+        const std::size_t keys = prison ? 2 : static_cast<std::size_t>(n);
+        int solved = 0, gaveUp = 0;
+        while (solved < MAX_WINNABLE_DRAWS && gaveUp < MAX_WINNABLE_DRAWS) {
+            Placement p = GenerateItemPositions(colours, gameMode, n, range, prisonRange);
+            if (p.Keys.size() < keys) {
+                ++st.GaveUp;
+                ++gaveUp;
+                // The prison draws its branch afresh; bombs and pairs that found no room for this
+                // many will not find it on the next draw either.
+                if (prison) continue;
+                break;
+            }
+            const bool first = st.Draws == 0 && st.GaveUp == 0;
+            ++st.Draws;
+            ++solved;
+            const Rules::Puzzle puzzle = WithPlacement(board, gameMode, p, bombCounts);
+            const Rules::Verdict verdict = Rules::Solve(puzzle, WINNABLE_CHECK_LIMITS).Outcome;
+            if (verdict == Rules::Verdict::Solved) {
+                st.FirstWinnable = first;
+                st.Placed = static_cast<int>(p.Keys.size());
+                return p;
+            }
+            ++st.Rejected;
+            if (verdict == Rules::Verdict::Unknown) ++st.Undecided;
+        }
+        if (prison) break;
+    }
+    return {};
 }
 
 }  // namespace Velloran::ItemPlacement

@@ -24,6 +24,9 @@ std::string What(std::exception_ptr e) {
 void FromJsonText(std::string_view text, MapData& out) {
     auto parsed = ParseMapData(text, "level list");
     if (!parsed) throw std::runtime_error(parsed.Error());
+    // A list with a record the game cannot lay out or win is as unusable as one that does not parse.
+    if (auto faults = ValidateMapData(parsed.Value(), "level list"); !faults.empty())
+        throw std::runtime_error(faults.front());
     out = std::move(parsed).Value();
 }
 

@@ -1,6 +1,8 @@
 #include "data/LevelData.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -19,11 +21,29 @@ struct ReadError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Every integer of the file is a 32-bit one; a larger value is refused rather than wrapped.
 int ReadInt(const Json& j, const char* what) {
-    if (j.is_number_integer()) return j.get<int>();
+    constexpr auto LO = std::numeric_limits<int>::min();
+    constexpr auto HI = std::numeric_limits<int>::max();
+    auto outside = [&] {
+        return ReadError(std::string(what) + " " + j.dump() + " is outside the integer range");
+    };
+    if (j.is_number_unsigned()) {
+        const auto v = j.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(HI)) throw outside();
+        return static_cast<int>(v);
+    }
+    if (j.is_number_integer()) {
+        const auto v = j.get<std::int64_t>();
+        if (v < LO || v > HI) throw outside();
+        return static_cast<int>(v);
+    }
     if (j.is_number_float()) {
         const double v = j.get<double>();
-        if (std::floor(v) == v && std::abs(v) < 2e9) return static_cast<int>(v);
+        if (std::floor(v) == v) {
+            if (v < LO || v > HI) throw outside();
+            return static_cast<int>(v);
+        }
     }
     throw ReadError(std::string(what) + " is not an integer");
 }
@@ -87,7 +107,12 @@ LevelData ReadLevel(const Json& j) {
     for (const auto& m : *modes) level.modes.push_back(ReadMode(m));
     if (const Json* t = Member(j, "time")) {
         if (!t->is_number()) throw ReadError("time is not a number");
-        level.time = t->get<float>();
+        const double seconds = t->get<double>();
+        if (!(seconds >= 0 && seconds <= LevelLimits::MAX_TIME)) {
+            throw ReadError("time " + t->dump() + " is outside 0.." +
+                            std::to_string(static_cast<int>(LevelLimits::MAX_TIME)));
+        }
+        level.time = static_cast<float>(seconds);
     }
     return level;
 }
@@ -144,8 +169,27 @@ int CatCount(const BranchData& b) {
 void CheckMode(const LevelData& level, const Mode& mode, std::size_t m, const std::string& where,
                std::vector<std::string>& errors) {
     const std::string entry = where + "modes[" + std::to_string(m) + "]: ";
-    if (mode.modeIndex < 0 || mode.modeIndex > 4) {
-        errors.push_back(entry + "modeIndex " + std::to_string(mode.modeIndex) + " is not a mode (0..4)");
+    // -1, like a missing modeIndex, is a set without obstacles: nothing of it is placed.
+    if (mode.modeIndex == -1) return;
+    if (mode.modeIndex < -1 || mode.modeIndex > 4) {
+        errors.push_back(entry + "modeIndex " + std::to_string(mode.modeIndex) +
+                         " is not a mode (0..4, or -1 for none)");
+        return;
+    }
+    // Bombs count by their cats, prisons by their branches, pairs by the longer of their two lists.
+    std::size_t sets = mode.items.size();
+    const char* what = " locks";
+    if (mode.modeIndex == 0) {
+        sets = mode.keys.size();
+        what = " bombs";
+    } else if (mode.modeIndex == 2) {
+        what = " prisons";
+    } else {
+        sets = std::max(sets, mode.keys.size());
+    }
+    if (sets > static_cast<std::size_t>(LevelLimits::MAX_OBSTACLES)) {
+        errors.push_back(entry + std::to_string(sets) + what + "; a level has at most " +
+                         std::to_string(LevelLimits::MAX_OBSTACLES));
         return;
     }
     const int branchCount = level.numberOfBranches();
@@ -191,7 +235,10 @@ void CheckMode(const LevelData& level, const Mode& mode, std::size_t m, const st
                 errors.push_back(entry + "more than two bombs need their modeCounts");
             }
             for (int c : mode.modeCounts) {
-                if (c < 1) errors.push_back(entry + "a bomb count of " + std::to_string(c) + " is below 1");
+                if (c < 1 || c > LevelLimits::MAX_BOMB_COUNT) {
+                    errors.push_back(entry + "a bomb count of " + std::to_string(c) + " is outside 1.." +
+                                     std::to_string(LevelLimits::MAX_BOMB_COUNT));
+                }
             }
             break;
         case 2:
@@ -206,7 +253,7 @@ void CheckMode(const LevelData& level, const Mode& mode, std::size_t m, const st
                 errors.push_back(entry + std::to_string(mode.items.size()) + " locks but " +
                                  std::to_string(mode.keys.size()) + " keys");
             }
-            if (mode.modeIndex == 1 && mode.items.size() > 2) {
+            if (mode.modeIndex == 1 && mode.items.size() > static_cast<std::size_t>(LevelLimits::MAX_CAGES)) {
                 errors.push_back(entry + "more than two cages (there are two cage kinds)");
             }
             break;
@@ -246,7 +293,7 @@ engine::Result<MapData> ParseMapData(std::string_view json, std::string_view fil
             std::string name = "record " + std::to_string(i);
             if (record.is_object()) {
                 if (const Json* n = Member(record, "level"); n && n->is_number_integer()) {
-                    name += " (level " + std::to_string(n->get<long long>()) + ")";
+                    name += " (level " + n->dump() + ")";
                 }
             }
             return engine::Result<MapData>::Failure(file + ": " + name + ": " + e.what());
@@ -278,17 +325,31 @@ std::vector<std::string> ValidateLevel(const LevelData& level, std::string_view 
         errors.push_back(where + "no branches");
         return errors;
     }
+    // Sizes first: a record far too large gets one line, not one per slot.
+    if (level.branches.size() > static_cast<std::size_t>(LevelLimits::MAX_BRANCHES)) {
+        errors.push_back(where + std::to_string(level.branches.size()) + " branches; a level has at most " +
+                         std::to_string(LevelLimits::MAX_BRANCHES));
+        return errors;
+    }
     const std::size_t capacity = level.branches.front().branch.size();
+    if (capacity > static_cast<std::size_t>(LevelLimits::MAX_CAPACITY)) {
+        errors.push_back(where + "branch 0 has " + std::to_string(capacity) +
+                         " slots; a branch has at most " + std::to_string(LevelLimits::MAX_CAPACITY));
+        return errors;
+    }
+    int cats = 0;
     for (std::size_t b = 0; b < level.branches.size(); ++b) {
         const auto& slots = level.branches[b].branch;
         const std::string name = "branch " + std::to_string(b);
-        if (slots.size() < 2) {
+        if (slots.size() < static_cast<std::size_t>(LevelLimits::MIN_CAPACITY)) {
             errors.push_back(where + name + " has " + std::to_string(slots.size()) +
-                             " slots; a branch needs at least 2");
+                             " slots; a branch needs at least " + std::to_string(LevelLimits::MIN_CAPACITY));
         } else if (slots.size() != capacity) {
             errors.push_back(where + name + " has " + std::to_string(slots.size()) +
                              " slots but branch 0 has " + std::to_string(capacity));
+            continue;
         }
+        cats += CatCount(level.branches[b]);
         for (std::size_t s = 0; s < slots.size(); ++s) {
             if (slots[s] < -1 || slots[s] > 8) {
                 errors.push_back(where + name + " slot " + std::to_string(s) + " holds colour " +
@@ -296,6 +357,8 @@ std::vector<std::string> ValidateLevel(const LevelData& level, std::string_view 
             }
         }
     }
+    // Nothing could ever leave, so the level could never be won.
+    if (cats == 0 && errors.empty()) errors.push_back(where + "the level has no cats");
     for (std::size_t m = 0; m < level.modes.size(); ++m) CheckMode(level, level.modes[m], m, where, errors);
     return errors;
 }

@@ -5,6 +5,7 @@
 #include "common/GameDefine.h"
 #include "core/Branch.h"
 #include "core/Cat.h"
+#include "core/rules/LevelPuzzle.h"
 #include "engine/core/Log.h"
 #include "items/ItemMgr.h"
 #include "items/KeyItemClock.h"
@@ -74,11 +75,6 @@ void HangKey(KeyItem* key, Cat* cat) {
 
 }  // namespace
 
-std::vector<int> ItemSpawner::DefaultBombCounts(std::size_t bombs) {
-    if (bombs <= 1) return {20};
-    return {25, 30};
-}
-
 ItemSpawner::Result ItemSpawner::SpawnItems(int gameMode, const std::vector<Branch*>& branches,
                                             const SpecialItemPositions& positions,
                                             const std::vector<int>& moveCount, int level) {
@@ -104,7 +100,7 @@ ItemSpawner::Result ItemSpawner::SpawnBomb(const std::vector<Branch*>& branches,
     Result out;
     if (branches.empty()) return out;
     Board board{branches, level};
-    if (moveCount.empty()) moveCount = DefaultBombCounts(positions.KeyPositions.size());
+    if (moveCount.empty()) moveCount = Rules::DefaultBombCounts(positions.KeyPositions.size());
     for (std::size_t i = 0; i < positions.KeyPositions.size(); ++i) {
         Cat* cat = board.Need("bomb", i, "bomb", positions.KeyPositions[i]);
         if (!cat) continue;

@@ -36,9 +36,6 @@ public:
                              int level);
     static Result SpawnPrison(const std::vector<Branch*>& branches, const SpecialItemPositions& positions,
                               int level);
-
-    // Start counts of bombs when the record gives none: 20 for one bomb, 25 and 30 for two.
-    static std::vector<int> DefaultBombCounts(std::size_t bombs);
 };
 
 }  // namespace Velloran

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -53,8 +54,9 @@ protected:
         fs::remove_all(dir);
     }
 
-    // Plays `count` levels from `level`; checks each was won with one plan and no guessing.
-    void PlayFrom(int level, int count) {
+    // Plays `count` levels from `level` in a game seeded with `seed`; checks each was won with one plan
+    // and no guessing.
+    void PlayFrom(int level, int count, std::uint64_t seed = 5) {
         if (level > 0) {
             // A returning player: saved progress, and no first launch's intro at the boot.
             std::ofstream(dir / "user.data") << "{\"CurrentLevel\":" << level << "}";
@@ -66,7 +68,7 @@ protected:
         o.Backend = BackendKind::Null;
         o.BackendGiven = true;
         o.DataDir = dir.string();
-        o.Seed = 5;
+        o.Seed = seed;
         o.MinLoadingTime = 0;
         ASSERT_EQ(loop->Init(o), 0);
         started = true;
@@ -112,3 +114,49 @@ TEST_P(AutoplayObstacleSoak, WinsTheLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, AutoplayObstacleSoak, ::testing::Values(142, 152, 154, 164, 172, 174, 207),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+// Seeded starts of the scheduled levels whose first obstacle draw most often could not be won (up to
+// two in five draws at the prison levels; 857 is the one a new player met with seed 7), and of every
+// level with a fixed obstacle set. Each start is a fresh game, so each draws its own placement.
+// 200 starts in a build without sanitizers; under them (CI) a sample of 35. VELLORAN_SOAK_STARTS
+// sets the number of starts per scheduled level.
+struct SoakStart {
+    int Level;
+    std::uint64_t Seed;
+    friend void PrintTo(const SoakStart& s, std::ostream* os) {
+        *os << "level " << s.Level << ", seed " << s.Seed;
+    }
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED = true;
+#elif defined(__has_feature)
+constexpr bool SANITIZED = __has_feature(address_sanitizer);
+#else
+constexpr bool SANITIZED = false;
+#endif
+constexpr int DEFAULT_STARTS = SANITIZED ? 3 : 18;
+
+std::vector<SoakStart> SoakStarts() {
+    const int worst[] = {244, 354, 857, 864, 894, 957, 1524, 1637, 2634, 2844};
+    const int fixed[] = {142, 154, 164, 174, 207};
+    const int starts = EnvInt("VELLORAN_SOAK_STARTS", DEFAULT_STARTS);
+    std::vector<SoakStart> out;
+    for (int level : worst)
+        for (int s = 1; s <= starts; ++s) out.push_back({level, static_cast<std::uint64_t>(s)});
+    for (int level : fixed)
+        for (int s = 1; s <= (starts + 4) / 5; ++s) out.push_back({level, static_cast<std::uint64_t>(s)});
+    return out;
+}
+
+class AutoplayScheduledSoak : public AutoplaySoak, public ::testing::WithParamInterface<SoakStart> {};
+
+TEST_P(AutoplayScheduledSoak, WinsTheLevel) {
+    PlayFrom(GetParam().Level, 1, GetParam().Seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, AutoplayScheduledSoak, ::testing::ValuesIn(SoakStarts()),
+                         [](const auto& info) {
+                             return "Level" + std::to_string(info.param.Level) + "Seed" +
+                                    std::to_string(info.param.Seed);
+                         });

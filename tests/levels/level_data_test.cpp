@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/rules/LevelPuzzle.h"
+#include "data/DataMgr.h"
 #include "data/LevelData.h"
 
 namespace Velloran {
@@ -84,6 +85,21 @@ TEST(LevelDataTest, ParseErrorsNameTheFileAndRecord) {
          "level 2): branch is not an integer"},
         {R"({"maps":[{"branches":[{"branch":[1.5]}],"modes":[],"level":2}]})", "branch is not an integer"},
         {R"({"maps":[{"branches":[],"modes":[],"level":2,"time":"x"}]})", "time is not a number"},
+        // Integers beyond 32 bits are refused, not wrapped (4294967296 would play as colour 0).
+        {R"({"maps":[{"branches":[{"branch":[4294967296,0]}],"modes":[],"level":2}]})",
+         "branch 4294967296 is outside the integer range"},
+        {R"({"maps":[{"branches":[{"branch":[18446744073709551615]}],"modes":[],"level":2}]})",
+         "branch 18446744073709551615 is outside the integer range"},
+        {R"({"maps":[{"branches":[{"branch":[-2147483649]}],"modes":[],"level":2}]})",
+         "branch -2147483649 is outside the integer range"},
+        {R"({"maps":[{"branches":[],"modes":[],"level":2147483648}]})",
+         "record 0 (level 2147483648): level 2147483648 is outside the integer range"},
+        {R"({"maps":[{"branches":[],"modes":[{"keys":[{"birdIndex":4294967296}]}],"level":2}]})",
+         "birdIndex 4294967296 is outside the integer range"},
+        {R"({"maps":[{"branches":[],"modes":[{"modeCounts":[1e10]}],"level":2}]})",
+         "modeCounts 10000000000.0 is outside the integer range"},
+        {R"({"maps":[{"branches":[],"modes":[],"level":2,"time":1e39}]})", "time 1e+39 is outside 0..86400"},
+        {R"({"maps":[{"branches":[],"modes":[],"level":2,"time":-5}]})", "time -5 is outside 0..86400"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -94,16 +110,48 @@ TEST(LevelDataTest, ParseErrorsNameTheFileAndRecord) {
     }
 }
 
+// A record of `branches` full branches of `capacity` cats (colours in turn), with `mode` as its only
+// obstacle set, or none.
+std::string SizedRecord(int branches, int capacity, const std::string& mode = "") {
+    std::string json = R"({"branches":[)";
+    for (int b = 0; b < branches; ++b) {
+        json += b ? R"(,{"branch":[)" : R"({"branch":[)";
+        for (int s = 0; s < capacity; ++s) json += (s ? "," : "") + std::to_string(b % 9);
+        json += "]}";
+    }
+    json += R"(],"modes":[)" + mode + R"(],"level":9})";
+    return json;
+}
+
+// "keys" or "items" entries naming cat `cat` of branches 0 .. n-1.
+std::string Positions(int n, int cat, int firstBranch = 0) {
+    std::string json;
+    for (int b = 0; b < n; ++b)
+        json += (b ? R"(,{"birdIndex":)" : R"({"birdIndex":)") + std::to_string(cat) + R"(,"branchIndex":)" +
+                std::to_string(firstBranch + b) + "}";
+    return json;
+}
+
 TEST(LevelDataTest, ValidationNamesFileLevelAndFault) {
-    auto level = [](const char* json) {
-        auto parsed = ParseMapData(std::string(R"({"maps":[)") + json + "]}", "x");
+    auto level = [](const std::string& json) {
+        auto parsed = ParseMapData(R"({"maps":[)" + json + "]}", "x");
         EXPECT_TRUE(parsed) << parsed.Error();
         return parsed ? parsed.Value().maps.at(0) : LevelData{};
     };
     struct Case {
-        const char* Record;
+        std::string Record;
         const char* Expected;  // empty: valid
     };
+    const std::string sevenPairs =
+        R"({"modeIndex":3,"items":[)" + Positions(7, 0) + R"(],"keys":[)" + Positions(7, 1) + "]}";
+    const std::string eightPairs =
+        R"({"modeIndex":3,"items":[)" + Positions(8, 0) + R"(],"keys":[)" + Positions(8, 1) + "]}";
+    const std::string sevenBombs =
+        R"({"modeIndex":0,"modeCounts":[1,2,3,4,5,6,7],"keys":[)" + Positions(7, 0) + "]}";
+    const std::string eightBombs =
+        R"({"modeIndex":0,"modeCounts":[1,2,3,4,5,6,7,8],"keys":[)" + Positions(8, 0) + "]}";
+    const std::string eightPrisons = R"({"modeIndex":2,"items":[)" + Positions(8, 0) + R"(],"keys":[)" +
+                                     Positions(8, 0, 8) + "," + Positions(8, 1, 8) + "]}";
     const Case cases[] = {
         {R"({"branches":[{"branch":[0,0]},{"branch":[-1,-1]}],"modes":[],"level":9})", ""},
         {R"({"branches":[],"modes":[],"level":9})", "levels.json: level 9: no branches"},
@@ -127,9 +175,31 @@ TEST(LevelDataTest, ValidationNamesFileLevelAndFault) {
          "1 locks but 0 keys"},
         {R"({"branches":[{"branch":[0,1]}],"modes":[{"modeIndex":0,"modeCounts":[5],"keys":[{"birdIndex":0,"branchIndex":0},{"birdIndex":1,"branchIndex":0}]}],"level":9})",
          "2 bombs but only 1 modeCounts"},
+        {R"({"branches":[{"branch":[0,1]}],"modes":[{"modeIndex":0,"modeCounts":[1000],"keys":[{"birdIndex":0,"branchIndex":0}]}],"level":9})",
+         "a bomb count of 1000 is outside 1..999"},
+        // A level without cats can never be won.
+        {R"({"branches":[{"branch":[-1,-1]},{"branch":[-1,-1]}],"modes":[],"level":9})",
+         "the level has no cats"},
+        {R"({"branches":[{"branch":[-1,0]}],"modes":[],"level":9})", "the level has no cats"},
+        // -1 is "no obstacles", as a missing modeIndex is.
+        {R"({"branches":[{"branch":[0,0]}],"modes":[{"modeIndex":-1}],"level":9})", ""},
+        {R"({"branches":[{"branch":[0,0]}],"modes":[{"modeIndex":-2}],"level":9})",
+         "modeIndex -2 is not a mode (0..4, or -1 for none)"},
+        // Sizes the game lays out on every screen, and obstacle sets the solver covers.
+        {SizedRecord(14, 8), ""},
+        {SizedRecord(15, 4), "15 branches; a level has at most 14"},
+        {SizedRecord(10'000, 4), "10000 branches; a level has at most 14"},
+        {SizedRecord(2, 9), "branch 0 has 9 slots; a branch has at most 8"},
+        {SizedRecord(1, 33), "branch 0 has 33 slots; a branch has at most 8"},
+        {SizedRecord(1, 100'000), "branch 0 has 100000 slots; a branch has at most 8"},
+        {SizedRecord(14, 4, sevenPairs), ""},
+        {SizedRecord(14, 4, eightPairs), "8 locks; a level has at most 7"},
+        {SizedRecord(14, 4, sevenBombs), ""},
+        {SizedRecord(14, 4, eightBombs), "8 bombs; a level has at most 7"},
+        {SizedRecord(14, 4, eightPrisons), "8 prisons; a level has at most 7"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Record);
+        SCOPED_TRACE(c.Record.substr(0, 160));
         const auto errors = ValidateLevel(level(c.Record), "levels.json");
         if (std::string(c.Expected).empty()) {
             EXPECT_TRUE(errors.empty()) << errors.front();
@@ -138,7 +208,25 @@ TEST(LevelDataTest, ValidationNamesFileLevelAndFault) {
         ASSERT_FALSE(errors.empty());
         EXPECT_NE(errors.front().find(c.Expected), std::string::npos) << errors.front();
         EXPECT_EQ(errors.front().rfind("levels.json: level 9: ", 0), 0u) << errors.front();
+        // A line per fault, however large the record.
+        EXPECT_LT(errors.size(), 3u);
     }
+}
+
+TEST(LevelDataTest, ShippedListsAreCheckedLikeFilesFromTheCommandLine) {
+    // The data manager reads the shipped lists with this; a record the game cannot play stops the
+    // loading screen with its one-line reason instead of reaching the board.
+    MapData out;
+    out.maps.resize(3);
+    try {
+        FromJsonText(R"({"maps":[{"branches":[{"branch":[-1,-1]}],"modes":[],"level":0}]})", out);
+        ADD_FAILURE() << "accepted a level without cats";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "level list: level 0: the level has no cats");
+    }
+    EXPECT_EQ(out.maps.size(), 3u);
+    FromJsonText(SAMPLE, out);
+    EXPECT_EQ(out.maps.size(), 2u);
 }
 
 TEST(LevelDataTest, PuzzleFromLevelPlacesEachKindOfObstacle) {
@@ -164,6 +252,13 @@ TEST(LevelDataTest, PuzzleFromLevelPlacesEachKindOfObstacle) {
     ASSERT_TRUE(cage) << cage.Error();
     EXPECT_EQ(cage->Branches[1].Cats[0].Role, Rules::ItemRole::Lock);
     EXPECT_EQ(cage->Branches[0].Cats[1].Role, Rules::ItemRole::Key);
+
+    LevelData none = maps[2];
+    none.modes[0].modeIndex = -1;
+    auto plain = Rules::PuzzleFromLevel(none, Rules::PlayRule::Normal);
+    ASSERT_TRUE(plain) << plain.Error();
+    EXPECT_FALSE(plain->HasLocks());
+    EXPECT_EQ(plain->Branches[0].Cats[1].Role, Rules::ItemRole::None);
 
     LevelData broken = maps[2];
     broken.modes[0].keys[0].birdIndex = 5;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <tuple>
 
+#include "common/Enums.h"
 #include "core/rules/LevelPuzzle.h"
 #include "data/LevelData.h"
 #include "tools/levels/Generator.h"
@@ -25,9 +29,23 @@ void ExpectNoFaults(const VerifyReport& report) {
 TEST(ShippedLevelsTest, NormalFileIsPlayableSolvableAndKeepsTheContentRules) {
     const MapData data = LoadShipped("levels.json");
     ASSERT_EQ(DetectSeries(data), Series::Normal);
-    const VerifyReport report = VerifyMap(data, Series::Normal, "levels.json", {});
+    // The scheduled placements of a sample: the levels whose first draw most often could not be won,
+    // replays above 1000 included (`velloran-levels verify` draws every one of them).
+    VerifyOptions options;
+    options.PlacementLevels = {244, 354, 857, 864, 894, 957, 1524, 2844};
+    options.PlacementStarts = 100;
+    const VerifyReport report = VerifyMap(data, Series::Normal, "levels.json", options);
     EXPECT_EQ(report.Solved, data.maps.size());
     ExpectNoFaults(report);
+    ASSERT_EQ(report.Placements.size(), options.PlacementLevels.size());
+    int firstUnwinnable = 0;
+    for (const auto& p : report.Placements) {
+        EXPECT_EQ(p.Starts, 100);
+        EXPECT_EQ(p.Fewer, 0) << "level " << p.Scheduled.Level;
+        firstUnwinnable += p.FirstUnwinnable;
+    }
+    // What the game used to play: a good share of first draws that cannot be won.
+    EXPECT_GT(firstUnwinnable, 50);
 }
 
 TEST(ShippedLevelsTest, ChallengeFileIsPlayableSolvableAndKeepsTheContentRules) {
@@ -86,6 +104,69 @@ TEST(VerifyTest, ReportsBrokenRecords) {
     EXPECT_TRUE(mentions("broken.json: level 7: "));
     EXPECT_TRUE(mentions("broken.json: level 80: record 8 should be level 8"));
     EXPECT_EQ(report.Records[9].Faults.size(), 0u);
+}
+
+TEST(VerifyTest, ScheduledLevelsCoverReplaysOnceEach) {
+    const MapData data = LoadShipped("levels.json");
+    const auto levels = ScheduledLevels(data);
+    auto find = [&](int level) -> const ScheduledLevel* {
+        for (const auto& l : levels)
+            if (l.Level == level) return &l;
+        return nullptr;
+    };
+    struct Case {
+        int Level;
+        int Record;  // -1: not listed
+        GameMode Mode;
+        int Items;
+    };
+    const Case cases[] = {
+        {142, -1, GameMode::Boom, 0},      // fixed set: the lesson
+        {152, 152, GameMode::Boom, 1},     //
+        {172, 172, GameMode::Boom, 2},     // two bombs from 172
+        {184, 184, GameMode::Clock, 1},    //
+        {244, 244, GameMode::Clock, 2},    //
+        {354, 354, GameMode::Prison, 2},   //
+        {1002, 301, GameMode::Boom, 1},    // levels above 1000 replay records 300..999
+        {1524, 823, GameMode::Prison, 2},  // record 823 replayed: a prison at 1524,
+        {2224, 823, GameMode::Clock, 2},   // two sleeping cats at 2224,
+        {3624, -1, GameMode::Prison, 2},   // and the prison again at 3624, listed once
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Level);
+        const ScheduledLevel* l = find(c.Level);
+        if (c.Record < 0) {
+            EXPECT_EQ(l, nullptr);
+            continue;
+        }
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->Record, c.Record);
+        EXPECT_EQ(l->Mode, static_cast<int>(c.Mode));
+        EXPECT_EQ(l->ItemCount, c.Items);
+    }
+    std::set<std::tuple<int, int, int>> distinct;
+    for (const auto& l : levels)
+        EXPECT_TRUE(distinct.insert({l.Record, l.Mode, l.ItemCount}).second) << l.Level;
+}
+
+TEST(VerifyTest, ScheduledPlacementsThatLoseTheirItemsAreAFault) {
+    MapData data = LoadShipped("levels.json");
+    // Level 247 gets two cages by the schedule; on this board no second pair can keep its key off the
+    // first lock's colours, so every start plays with one cage.
+    auto& record = data.maps.at(247);
+    ASSERT_TRUE(record.modes.empty());
+    record.branches = {{{0, 1, 1, 1}}, {{1, 0, 0, 0}}, {{-1, -1, -1, -1}}, {{-1, -1, -1, -1}}};
+    const auto levels = ScheduledLevels(data);
+    auto it = std::find_if(levels.begin(), levels.end(), [](const auto& l) { return l.Level == 247; });
+    ASSERT_NE(it, levels.end());
+    ASSERT_EQ(it->ItemCount, 2);
+    const PlacementReport report = CheckScheduledPlacement(record, *it, 20, 1);
+    EXPECT_EQ(report.Fewer, 20);
+    EXPECT_EQ(report.Bare, 0);
+    const auto faults = PlacementFaults(report, "levels.json");
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].rfind("levels.json: level 247 (record 247, Cage x2): 20 of 20 seeded starts", 0), 0u)
+        << faults[0];
 }
 
 TEST(VerifyTest, ScheduledBombMovesCoverReplayedRecords) {

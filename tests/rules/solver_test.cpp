@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "common/Enums.h"
+#include "core/rules/LevelPuzzle.h"
 #include "core/rules/Puzzle.h"
 #include "core/rules/Solver.h"
+#include "data/LevelData.h"
 
 namespace Velloran::Rules {
 namespace {
@@ -198,6 +201,68 @@ TEST(SolverTest, RejectsWhatItCannotModel) {
     EXPECT_EQ(Solve(Board({{0, 1, 2}}, 2)).Outcome, Verdict::Invalid);
     EXPECT_EQ(Solve(Board({{9, 9}}, 2)).Outcome, Verdict::Invalid);
     EXPECT_EQ(Solve(Puzzle{}).Outcome, Verdict::Invalid);
+}
+
+// Every record the level files may hold, with the extra branch of the booster, is a board the solver
+// (and so the autoplayer) can take; and the limits are not so tight that the game's own boards fail.
+TEST(SolverTest, TakesEveryBoardALevelFileMayHold) {
+    auto record = [](int branches, int capacity, int mode, int obstacles) {
+        LevelData level;
+        level.level = 1;
+        for (int b = 0; b < branches; ++b) {
+            BranchData row;
+            for (int s = 0; s < capacity; ++s) row.branch.push_back(b % 9);
+            level.branches.push_back(row);
+        }
+        if (mode < 0) return level;
+        Mode m;
+        m.modeIndex = mode;
+        for (int i = 0; i < obstacles; ++i) {
+            const int b = i % branches;
+            if (mode == static_cast<int>(GameMode::Boom)) {
+                m.keys.emplace_back(b, i / branches);
+                m.modeCounts.push_back(10 + i);  // distinct counts: one item each for the solver
+            } else if (mode == static_cast<int>(GameMode::Prison)) {
+                m.items.emplace_back(b, 0);
+            } else {
+                m.items.emplace_back(b, 2 * (i / branches));
+                m.keys.emplace_back(b, 2 * (i / branches) + 1);
+            }
+        }
+        if (mode == static_cast<int>(GameMode::Prison)) {
+            // Two keys per prison, on the cats of the last branches.
+            for (int k = 0; k < 2 * obstacles; ++k)
+                m.keys.emplace_back(branches - 1 - k / capacity, k % capacity);
+        }
+        level.modes.push_back(m);
+        return level;
+    };
+    int accepted = 0;
+    for (int capacity : {2, 4, 8, 9, 12, 33}) {
+        for (int branches : {1, 2, 14, 15, 19, 20, 21}) {
+            for (int mode = -1; mode < GAME_MODE_COUNT; ++mode) {
+                for (int obstacles : {1, 2, 7, 8, 15}) {
+                    const LevelData level = record(branches, capacity, mode, obstacles);
+                    if (!ValidateLevel(level, "f").empty()) continue;
+                    ++accepted;
+                    const std::string what = std::to_string(branches) + " branches of " +
+                                             std::to_string(capacity) + ", mode " + std::to_string(mode) +
+                                             " x" + std::to_string(obstacles);
+                    auto puzzle = PuzzleFromLevel(level, PlayRule::Normal);
+                    if (!puzzle) {
+                        ADD_FAILURE() << what << ": " << puzzle.Error();
+                        continue;
+                    }
+                    puzzle->Branches.emplace_back();  // the add-branch booster
+                    EXPECT_EQ(CheckPuzzle(puzzle.Value()), "") << what;
+                }
+            }
+        }
+    }
+    // The game's largest boards and obstacle sets are among them.
+    EXPECT_TRUE(ValidateLevel(record(14, 8, 3, 2), "f").empty());
+    EXPECT_TRUE(ValidateLevel(record(14, 8, 2, 1), "f").empty());
+    EXPECT_GT(accepted, 50);
 }
 
 TEST(StepTest, WaitingBranchLeavesWhenItsLockOpens) {

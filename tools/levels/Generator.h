@@ -37,7 +37,7 @@ LevelPlan NormalSpec(int level, std::uint64_t seed);
 LevelPlan ChallengeSpec(int index, std::uint64_t seed);
 
 // Levels above this many colours or branches are outside what the shipped files use.
-inline constexpr int MAX_BRANCHES_PER_LEVEL = 14;
+inline constexpr int MAX_BRANCHES_PER_LEVEL = LevelLimits::MAX_BRANCHES;
 
 struct GeneratedLevel {
     LevelData Record;

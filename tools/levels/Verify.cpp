@@ -235,6 +235,7 @@ void CheckRamp(const MapData& data, std::string_view fileName, Series series,
 std::vector<std::string> VerifyReport::AllFaults() const {
     std::vector<std::string> all = FileFaults;
     for (const auto& r : Records) all.insert(all.end(), r.Faults.begin(), r.Faults.end());
+    all.insert(all.end(), PlacementFaults.begin(), PlacementFaults.end());
     return all;
 }
 
@@ -306,6 +307,28 @@ VerifyReport VerifyMap(const MapData& data, Series series, std::string_view file
     if (options.Content && !data.maps.empty()) {
         auto more = CheckFileContent(data, series, fileName);
         report.FileFaults.insert(report.FileFaults.end(), more.begin(), more.end());
+    }
+    if (series == Series::Normal && options.PlacementStarts > 0) {
+        std::vector<ScheduledLevel> levels = ScheduledLevels(data);
+        if (!options.PlacementLevels.empty()) {
+            std::erase_if(levels, [&](const ScheduledLevel& l) {
+                return std::find(options.PlacementLevels.begin(), options.PlacementLevels.end(), l.Level) ==
+                       options.PlacementLevels.end();
+            });
+        }
+        report.Placements.resize(levels.size());
+        ParallelFor(
+            levels.size(), options.Jobs, "placements",
+            [&](std::size_t i) {
+                report.Placements[i] =
+                    CheckScheduledPlacement(data.maps[static_cast<std::size_t>(levels[i].Record)], levels[i],
+                                            options.PlacementStarts, options.PlacementSeed);
+            },
+            options.Progress);
+        for (const auto& p : report.Placements) {
+            auto more = PlacementFaults(p, fileName);
+            report.PlacementFaults.insert(report.PlacementFaults.end(), more.begin(), more.end());
+        }
     }
     return report;
 }

@@ -8,6 +8,7 @@
 #include "core/rules/Solver.h"
 #include "data/LevelData.h"
 #include "tools/levels/Generator.h"
+#include "tools/levels/Placements.h"
 
 namespace Velloran::LevelTool {
 
@@ -18,6 +19,11 @@ struct VerifyOptions {
     bool Content = true;
     // Any solution is enough to prove a record playable, so no breadth-first search by default.
     Rules::SolverLimits Limits{300'000, 0};
+    // Normal file: seeded starts of every level that gets its obstacles from the schedule, drawn as the
+    // game draws them (0: none). `PlacementLevels`, when given, limits them to those level numbers.
+    int PlacementStarts = 200;
+    std::vector<int> PlacementLevels;
+    std::uint64_t PlacementSeed = 1;
 };
 
 struct RecordReport {
@@ -32,9 +38,11 @@ struct RecordReport {
 struct VerifyReport {
     std::vector<RecordReport> Records;
     std::vector<std::string> FileFaults;  // faults of the file as a whole
+    std::vector<PlacementReport> Placements;
+    std::vector<std::string> PlacementFaults;
     std::size_t Solved = 0;
 
-    // Every fault, file-wide first, then by record.
+    // Every fault, file-wide first, then by record, then the scheduled placements.
     std::vector<std::string> AllFaults() const;
     bool Ok() const { return AllFaults().empty(); }
 };

@@ -1,6 +1,7 @@
 // velloran-levels: generates, verifies, measures, draws and solves the game's level files.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -94,7 +95,7 @@ int Generate(std::uint64_t seed, const std::string& outDir, int normalCount, int
     return failures == 0 ? 0 : EXIT_FAULTS;
 }
 
-int Verify(const std::string& path, int jobs, bool content, std::size_t maxStates) {
+int Verify(const std::string& path, int jobs, bool content, std::size_t maxStates, int placementStarts) {
     auto file = Load(path);
     if (!file) return EXIT_BAD_INPUT;
     VerifyOptions options;
@@ -102,10 +103,31 @@ int Verify(const std::string& path, int jobs, bool content, std::size_t maxState
     options.Progress = true;
     options.Content = content;
     options.Limits.MaxStates = maxStates;
+    options.PlacementStarts = placementStarts;
     const auto name = std::filesystem::path(path).filename().string();
     const VerifyReport report = VerifyMap(file->Data, file->Kind, name, options);
     const auto faults = report.AllFaults();
     for (const auto& f : faults) std::printf("%s\n", f.c_str());
+    if (!report.Placements.empty()) {
+        int starts = 0, first = 0, firstLevels = 0, redraws = 0, undecided = 0, most = 0, fewer = 0, bare = 0;
+        for (const auto& p : report.Placements) {
+            starts += p.Starts;
+            first += p.FirstUnwinnable;
+            firstLevels += p.FirstUnwinnable > 0 ? 1 : 0;
+            redraws += p.Redraws;
+            undecided += p.Undecided;
+            most = std::max(most, p.MostDraws);
+            fewer += p.Fewer;
+            bare += p.Bare;
+        }
+        std::printf(
+            "%s: %zu scheduled obstacle sets, %d seeded starts: the first draw could not be won in %d starts "
+            "(%d sets); %d redraws, %d of them after an undecided check (at most %d draws a start); %d "
+            "starts "
+            "with fewer items, %d without\n",
+            name.c_str(), report.Placements.size(), starts, first, firstLevels, redraws, undecided, most,
+            fewer, bare);
+    }
     std::printf("%s: %zu records (%s), %zu solvable, %zu faults\n", name.c_str(), file->Data.maps.size(),
                 file->Kind == Series::Normal ? "normal" : "challenge", report.Solved, faults.size());
     return faults.empty() ? 0 : EXIT_FAULTS;
@@ -238,6 +260,12 @@ int main(int argc, char** argv) {
     verify->add_option("--max-states", maxStates, "solver state limit per record")
         ->check(CLI::PositiveNumber);
     verify->add_option("--jobs,-j", jobs, "worker threads (0: one per core)")->check(CLI::NonNegativeNumber);
+    int placementStarts = 200;
+    verify
+        ->add_option("--placements", placementStarts,
+                     "seeded starts of each level with scheduled obstacles (normal file; 0: none)")
+        ->check(CLI::Range(0, 100'000))
+        ->capture_default_str();
 
     bool csv = false;
     auto* stats = app.add_subcommand("stats", "difficulty measures of every record");
@@ -267,7 +295,7 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(app, argc, argv);
     if (*gen) return Generate(seed, outDir, normalCount, challengeCount, jobs);
-    if (*verify) return Verify(file, jobs, !noContent, maxStates);
+    if (*verify) return Verify(file, jobs, !noContent, maxStates, placementStarts);
     if (*stats) return Stats(file, csv, jobs);
     if (*render) return Render(file, level, out);
     if (*plot) return Plot(file, out, jobs);

@@ -1,46 +1,57 @@
 #include "core/rules/LevelPuzzle.h"
 
-#include <span>
+#include "common/Enums.h"
 
 namespace Velloran::Rules {
+namespace {
 
-engine::Result<Puzzle> PuzzleFromLevel(const LevelData& level, PlayRule rule, const Mode* obstacles) {
-    LevelData checked = level;
-    if (obstacles) checked.modes = {*obstacles};
-    if (auto errors = ValidateLevel(checked, "level"); !errors.empty()) {
-        return engine::Result<Puzzle>::Failure(errors.front());
-    }
-    Puzzle puzzle;
-    puzzle.Capacity = level.maxCatPerBranch();
-    puzzle.Rule = rule;
-    for (const auto& b : level.branches) {
-        PuzzleBranch branch;
-        for (int c : CatsFromSlots(b.branch)) branch.Cats.push_back({c});
-        puzzle.Branches.push_back(std::move(branch));
-    }
-    if (checked.modes.empty()) return puzzle;
-    const Mode& mode = checked.modes.front();
+bool Names(const Puzzle& puzzle, const ItemPos& p) {
+    return p.branchIndex >= 0 && p.branchIndex < static_cast<int>(puzzle.Branches.size()) &&
+           p.birdIndex >= 0 &&
+           p.birdIndex <
+               static_cast<int>(puzzle.Branches[static_cast<std::size_t>(p.branchIndex)].Cats.size());
+}
+
+bool NamesBranch(const Puzzle& puzzle, const ItemPos& p) {
+    return p.branchIndex >= 0 && p.branchIndex < static_cast<int>(puzzle.Branches.size());
+}
+
+}  // namespace
+
+std::vector<int> DefaultBombCounts(std::size_t bombs) {
+    if (bombs <= 1) return {20};
+    return {25, 30};
+}
+
+bool AddObstacles(Puzzle& puzzle, const Mode& mode) {
+    Puzzle out = puzzle;
     auto cat = [&](const ItemPos& p) -> PuzzleCat& {
-        return puzzle.Branches[static_cast<std::size_t>(p.branchIndex)]
+        return out.Branches[static_cast<std::size_t>(p.branchIndex)]
             .Cats[static_cast<std::size_t>(p.birdIndex)];
     };
-    switch (mode.modeIndex) {
-        case 0: {
+    switch (static_cast<GameMode>(mode.modeIndex)) {
+        case GameMode::None:
+            return true;
+        case GameMode::Boom: {
             std::vector<int> counts = mode.modeCounts;
-            if (counts.empty())
-                counts = mode.keys.size() <= 1 ? std::vector<int>{20} : std::vector<int>{25, 30};
+            if (counts.empty()) counts = DefaultBombCounts(mode.keys.size());
+            if (counts.size() < mode.keys.size()) return false;
             for (std::size_t i = 0; i < mode.keys.size(); ++i) {
+                if (!Names(out, mode.keys[i])) return false;
                 PuzzleCat& c = cat(mode.keys[i]);
                 c.Role = ItemRole::Bomb;
                 c.Tag = counts[i];
             }
             break;
         }
-        case 2:
+        case GameMode::Prison:
+            if (mode.keys.size() < 2 * mode.items.size()) return false;
             for (std::size_t i = 0; i < mode.items.size(); ++i) {
-                puzzle.Branches[static_cast<std::size_t>(mode.items[i].branchIndex)].PrisonGroup =
+                if (!NamesBranch(out, mode.items[i])) return false;
+                out.Branches[static_cast<std::size_t>(mode.items[i].branchIndex)].PrisonGroup =
                     static_cast<int>(i);
                 for (std::size_t k = 2 * i; k < 2 * i + 2; ++k) {
+                    if (!Names(out, mode.keys[k])) return false;
                     PuzzleCat& c = cat(mode.keys[k]);
                     c.Role = ItemRole::Key;
                     c.Tag = static_cast<int>(i);
@@ -48,7 +59,9 @@ engine::Result<Puzzle> PuzzleFromLevel(const LevelData& level, PlayRule rule, co
             }
             break;
         default:
+            if (mode.keys.size() < mode.items.size()) return false;
             for (std::size_t i = 0; i < mode.items.size(); ++i) {
+                if (!Names(out, mode.items[i]) || !Names(out, mode.keys[i])) return false;
                 PuzzleCat& lock = cat(mode.items[i]);
                 lock.Role = ItemRole::Lock;
                 lock.Tag = static_cast<int>(i);
@@ -57,6 +70,24 @@ engine::Result<Puzzle> PuzzleFromLevel(const LevelData& level, PlayRule rule, co
                 key.Tag = static_cast<int>(i);
             }
             break;
+    }
+    puzzle = std::move(out);
+    return true;
+}
+
+engine::Result<Puzzle> PuzzleFromLevel(const LevelData& level, PlayRule rule, const Mode* obstacles) {
+    LevelData checked = level;
+    if (obstacles) checked.modes = {*obstacles};
+    if (auto errors = ValidateLevel(checked, "level"); !errors.empty()) {
+        return engine::Result<Puzzle>::Failure(errors.front());
+    }
+    std::vector<std::vector<int>> colours;
+    colours.reserve(level.branches.size());
+    for (const auto& b : level.branches) colours.push_back(CatsFromSlots(b.branch));
+    Puzzle puzzle = PuzzleFromColours(colours, level.maxCatPerBranch(), rule);
+    if (!checked.modes.empty() && !AddObstacles(puzzle, checked.modes.front())) {
+        return engine::Result<Puzzle>::Failure("level " + std::to_string(level.level) +
+                                               ": the obstacles name a missing branch or cat");
     }
     if (std::string error = CheckPuzzle(puzzle); !error.empty()) {
         return engine::Result<Puzzle>::Failure("level " + std::to_string(level.level) + ": " + error);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "core/rules/Puzzle.h"
 #include "data/LevelData.h"
 #include "engine/io/Result.h"
@@ -12,5 +15,12 @@ namespace Velloran::Rules {
 // the game cannot play.
 engine::Result<Puzzle> PuzzleFromLevel(const LevelData& level, PlayRule rule,
                                        const Mode* obstacles = nullptr);
+
+// Hangs the obstacles of `mode` on `puzzle` the way the spawner wires them. False, with the puzzle
+// unchanged, when a position names a missing branch or cat (a validated record never does).
+bool AddObstacles(Puzzle& puzzle, const Mode& mode);
+
+// Start counts of bombs when the record gives none: 20 for one bomb, 25 and 30 for two.
+std::vector<int> DefaultBombCounts(std::size_t bombs);
 
 }  // namespace Velloran::Rules

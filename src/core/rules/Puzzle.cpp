@@ -45,6 +45,20 @@ std::vector<std::vector<int>> BoardColours(const Puzzle& puzzle) {
     return out;
 }
 
+Puzzle PuzzleFromColours(const std::vector<std::vector<int>>& colours, int capacity, PlayRule rule) {
+    Puzzle puzzle;
+    puzzle.Capacity = capacity;
+    puzzle.Rule = rule;
+    puzzle.Branches.reserve(colours.size());
+    for (const auto& row : colours) {
+        PuzzleBranch branch;
+        branch.Cats.reserve(row.size());
+        for (int c : row) branch.Cats.push_back({c});
+        puzzle.Branches.push_back(std::move(branch));
+    }
+    return puzzle;
+}
+
 PuzzleViews::PuzzleViews(const Puzzle& puzzle) : _colours(BoardColours(puzzle)) {
     _views.reserve(puzzle.Branches.size());
     for (std::size_t b = 0; b < puzzle.Branches.size(); ++b) {

@@ -56,6 +56,9 @@ struct Puzzle {
 
 // Plain colours of every branch, inner cat first (frozen branches included).
 std::vector<std::vector<int>> BoardColours(const Puzzle& puzzle);
+// The board of those colours, without items.
+Puzzle PuzzleFromColours(const std::vector<std::vector<int>>& colours, int capacity,
+                         PlayRule rule = PlayRule::Normal);
 
 // Rule views of a puzzle's branches. The views point into this object; keep it alive while using them.
 class PuzzleViews {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/rules/Puzzle.h"
+#include "data/LevelData.h"
 
 // The compact board the solver searches over and Step() plays on. Not for game code: use Puzzle.
 namespace Velloran::Rules::detail {
@@ -14,6 +15,13 @@ inline constexpr int MAX_BRANCHES = 20;
 inline constexpr int MAX_SLOTS = 8;
 inline constexpr int MAX_ITEM_CODES = 15;
 inline constexpr int MAX_GROUPS = 15;
+
+// Every board a level file may hold, with the add-branch booster's branch, fits: a lock/key pair
+// takes two item codes, a prison one (its keys share it), a bomb at most one.
+static_assert(MAX_SLOTS >= LevelLimits::MAX_CAPACITY);
+static_assert(MAX_BRANCHES >= LevelLimits::MAX_BRANCHES + 1);
+static_assert(MAX_ITEM_CODES >= 2 * LevelLimits::MAX_OBSTACLES);
+static_assert(MAX_GROUPS >= LevelLimits::MAX_OBSTACLES);
 
 // A cell is (colour + 1) in the low four bits and an item code in the high four; 0 is an empty slot.
 inline int CellColour(std::uint8_t cell) {
