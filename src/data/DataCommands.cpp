@@ -21,6 +21,11 @@ void RegisterDataCommands() {
     a::Register("save", [](const Json&) {
         DataMgr* mgr = DataMgr::Instance();
         if (!mgr) throw CommandError("no data manager");
+        if (!mgr->CanSave())
+            throw CommandError(mgr->ContentError().empty()
+                                   ? "saving is off for this run: the save file could not be kept aside"
+                                   : "saving is off for this run: the catalogues are unusable (" +
+                                         mgr->ContentError() + ")");
         if (!mgr->IsPlayerDataReady()) {
             mgr->SaveGame();
             return Json{{"saved", false}, {"deferred", true}};

@@ -197,6 +197,16 @@ TEST_F(ManagerTest, UnusableCataloguesNeverSaveOverThePlayersSkins) {
     Settle();
     EXPECT_EQ(ReadAll(SaveFile()), saved) << "the record still owns its skins";
     EXPECT_GE(IndexOf("Unable to save data due to: the catalogues are unusable"), 0);
+    // The automation's save says why instead of waiting for a save that never comes.
+    Velloran::RegisterDataCommands();
+    try {
+        (*engine::automation::Find("save"))(engine::automation::Json{{"cmd", "save"}});
+        ADD_FAILURE() << "the save command reported success";
+    } catch (const engine::automation::CommandError& e) {
+        EXPECT_NE(std::string(e.what()).find("the catalogues are unusable (skins.json"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(ReadAll(SaveFile()), saved);
     engine::Resources::SetAssetRoot({});
 }
 
