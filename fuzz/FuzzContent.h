@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "data/Content.h"
 #include "data/PlayerData.h"
@@ -40,12 +42,22 @@ inline void Quiet() {
     (void)quiet;
 }
 
-// A fresh folder for the whole fuzzing run, in memory when the system has a RAM disk.
+// A fresh folder for the whole fuzzing run, in memory when the system has a RAM disk; removed
+// when the run ends.
 inline std::filesystem::path RunFolder(const char* name) {
+    struct Remover {
+        std::vector<std::filesystem::path> folders;
+        ~Remover() {
+            std::error_code ec;
+            for (auto& f : folders) std::filesystem::remove_all(f, ec);
+        }
+    };
+    static Remover remover;
     std::filesystem::path base =
         std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
     std::string pattern = (base / (std::string("velloran-fuzz-") + name + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) __builtin_trap();
+    remover.folders.emplace_back(pattern);
     return pattern;
 }
 
