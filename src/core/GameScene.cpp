@@ -29,8 +29,11 @@ namespace Velloran {
 
 engine::Status SetLevelFiles(const std::string& normalPath, const std::string& challengePath) {
     std::string error;
-    auto normal = LevelFiles::Load(normalPath, error);
-    if (!normal) return engine::Status::Failure(error);
+    std::shared_ptr<const MapData> normal;
+    if (!normalPath.empty()) {
+        normal = LevelFiles::Load(normalPath, error);
+        if (!normal) return engine::Status::Failure(error);
+    }
     std::shared_ptr<const MapData> challenge;
     if (!challengePath.empty()) {
         challenge = LevelFiles::Load(challengePath, error);

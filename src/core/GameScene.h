@@ -7,8 +7,8 @@
 namespace Velloran {
 
 // Reads and checks the two level files the game scene plays. On failure nothing changes and the
-// error is one line naming the file, the record's `level` and the fault. An empty challenge path
-// leaves the challenge list to the data manager.
+// error is one line naming the file, the record's `level` and the fault. An empty path leaves that
+// list to the data manager.
 engine::Status SetLevelFiles(const std::string& normalPath, const std::string& challengePath);
 
 // Registers the board's templates (branch, cats of every colour, coin, move controller).
