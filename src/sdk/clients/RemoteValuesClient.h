@@ -60,7 +60,8 @@ public:
 
     // Replaces the defaults.
     virtual void SetDefaults(const Defaults& defaults) = 0;
-    // Starts a fetch; `done` runs on the main thread when it ends, never inside this call.
+    // Starts a fetch; `done` runs on the main thread when it ends, never inside this call, and not
+    // at all once the client has been destroyed.
     // A zero cache expiration always fetches; otherwise a fetch younger than it is reused.
     virtual void Fetch(std::chrono::seconds cacheExpiration, std::function<void(FetchOutcome)> done) = 0;
     // Makes the last fetched document the active one. False when there was nothing new to activate.

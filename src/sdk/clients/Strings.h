@@ -28,8 +28,4 @@ inline bool EqualNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-inline bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
-}
-
 }  // namespace Korvex::Clients::Strings
