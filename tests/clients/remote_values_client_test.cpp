@@ -217,16 +217,21 @@ TEST_F(RemoteValuesServerTest, AYoungFetchIsReusedWhenACacheExpirationIsGiven) {
 
 TEST_F(RemoteValuesServerTest, FailedFetchesSayWhyInOneLineAndChangeNothing) {
     struct Case {
-        const char* path;
+        std::string url;
         const char* detail;
     };
     const std::vector<Case> cases = {
-        {"/500", "HTTP 500"},  {"/absent", "HTTP 404"}, {"/slow", "time-out"},
-        {"/cut", "cut short"}, {"/html", "not JSON"},   {"/huge", "larger than"},
+        {server.Url("/500"), "HTTP 500"},
+        {server.Url("/absent"), "HTTP 404"},
+        {server.Url("/slow"), "time-out"},
+        {server.Url("/cut"), "cut short"},
+        {server.Url("/html"), "not JSON"},
+        {server.Url("/huge"), "larger than"},
+        {testing_support::ClosedPortUrl(), "could not reach the server"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        auto client = Client(server.Url(c.path), 300ms);
+        SCOPED_TRACE(c.url);
+        auto client = Client(c.url, 300ms);
         client->SetDefaults({{"interstitial_time_gap", std::int64_t{30}}});
         errors.clear();
         EXPECT_EQ(Fetch(*client), FetchOutcome::Faulted);

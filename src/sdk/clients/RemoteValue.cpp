@@ -1,9 +1,8 @@
 // The typed reads of a remote value: never throw, nullopt when the text is not of the type.
-#include <charconv>
 #include <cmath>
 #include <string_view>
-#include <system_error>
 
+#include "engine/core/ParseAll.h"
 #include "sdk/clients/RemoteValuesClient.h"
 #include "sdk/clients/Strings.h"
 
@@ -14,16 +13,8 @@ namespace {
 using Strings::EqualNoCase;
 using Strings::Trim;
 
-template <class T>
-std::optional<T> Whole(std::string_view s) {
-    T value{};
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return value;
-}
-
 std::optional<double> Finite(std::string_view s) {
-    auto d = Whole<double>(s);
+    auto d = engine::ParseAll<double>(s);
     if (!d || !std::isfinite(*d)) return std::nullopt;  // "inf" and "nan" are no published numbers
     return d;
 }
@@ -33,7 +24,7 @@ std::optional<double> Finite(std::string_view s) {
 std::optional<std::int64_t> RemoteValue::AsInt() const {
     // A live-ops team may type a number or flag with spaces around it.
     std::string_view s = Trim(Text);
-    if (auto i = Whole<std::int64_t>(s)) return i;
+    if (auto i = engine::ParseAll<std::int64_t>(s)) return i;
     // "30.0" or "3e1" is a whole number too; "2.5" is not.
     auto d = Finite(s);
     if (!d || std::trunc(*d) != *d || *d < -9223372036854775808.0 || *d >= 9223372036854775808.0)
