@@ -344,6 +344,13 @@ TEST_F(RemoteValuesServerTest, AClientGoneBeforeItsResultCallsNobody) {
         auto client = Client(server.Url("/config.json"));
         client->Fetch(0s, [&](FetchOutcome) { called = true; });
     }
+    {
+        // A refusal inside a throttle window is answered on a later frame too.
+        auto client = Client(server.Url("/config.json"));
+        failWith = 429;
+        ASSERT_EQ(Fetch(*client), FetchOutcome::Faulted);
+        client->Fetch(0s, [&](FetchOutcome) { called = true; });
+    }
     engine::Tasks::WaitAll();
     harness.Frames(2);
     EXPECT_FALSE(called);
