@@ -40,6 +40,7 @@ enum class LastFetchStatus { Success, Failure, Pending };
 enum class FetchFailureReason { Unknown, Error, Throttled };
 
 struct FetchInfo {
+    // Pending until the first fetch has ended; then how the last one ended.
     LastFetchStatus Status = LastFetchStatus::Pending;
     FetchFailureReason Reason = FetchFailureReason::Unknown;
     // When Reason is Throttled: fetches are refused until this wall-clock time.
