@@ -8,17 +8,12 @@
 #include <iostream>
 #include <map>
 
+#include "engine/core/ParseAll.h"
+
 namespace Velloran {
 namespace {
 
-// The whole text as a T, or nothing (trailing characters and out-of-range values included).
-template <class T>
-std::optional<T> ParseAll(std::string_view s) {
-    T v{};
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-    return v;
-}
+using engine::ParseAll;
 
 std::optional<float> ParsePositive(std::string_view s) {
     auto v = ParseAll<float>(s);

@@ -40,6 +40,7 @@ enum class LastFetchStatus { Success, Failure, Pending };
 enum class FetchFailureReason { Unknown, Error, Throttled };
 
 struct FetchInfo {
+    // Pending until the first fetch has ended; then how the last one ended.
     LastFetchStatus Status = LastFetchStatus::Pending;
     FetchFailureReason Reason = FetchFailureReason::Unknown;
     // When Reason is Throttled: fetches are refused until this wall-clock time.
@@ -60,7 +61,8 @@ public:
 
     // Replaces the defaults.
     virtual void SetDefaults(const Defaults& defaults) = 0;
-    // Starts a fetch; `done` runs on the main thread when it ends, never inside this call.
+    // Starts a fetch; `done` runs on the main thread when it ends, never inside this call, and not
+    // at all once the client has been destroyed.
     // A zero cache expiration always fetches; otherwise a fetch younger than it is reused.
     virtual void Fetch(std::chrono::seconds cacheExpiration, std::function<void(FetchOutcome)> done) = 0;
     // Makes the last fetched document the active one. False when there was nothing new to activate.
