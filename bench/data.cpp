@@ -47,6 +47,23 @@ void BM_LoadBothLevelFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadBothLevelFiles)->Unit(benchmark::kMillisecond);
 
+// The checks every list goes through before the game plays it.
+void BM_ValidateBothLevelFiles(benchmark::State& state) {
+    auto a = Velloran::ParseMapData(Asset("levels.json"), "levels.json");
+    auto b = Velloran::ParseMapData(Asset("challenge_levels.json"), "challenge_levels.json");
+    if (!a || !b) {
+        state.SkipWithError("a shipped level file does not parse");
+        return;
+    }
+    for (auto _ : state) {
+        auto faults = Velloran::ValidateMapData(a.Value(), "levels.json");
+        auto more = Velloran::ValidateMapData(b.Value(), "challenge_levels.json");
+        if (!faults.empty() || !more.empty()) state.SkipWithError("a shipped level file has faults");
+        benchmark::DoNotOptimize(faults);
+    }
+}
+BENCHMARK(BM_ValidateBothLevelFiles)->Unit(benchmark::kMillisecond);
+
 void BM_SaveMainThread(benchmark::State& state) {
     auto p = Progress();
     Velloran::PlayerData record;
