@@ -118,10 +118,9 @@ struct Run {
     std::string Out;
 };
 
-// Runs the game executable with `args`, its standard output read to the end, standard error dropped.
-std::optional<Run> Spawn(const std::vector<std::string>& args) {
+// Runs `exe` with `args`, its standard output read to the end, standard error dropped.
+std::optional<Run> Spawn(const std::vector<std::string>& args, std::string exe = VELLORAN_GAME_EXECUTABLE) {
     std::vector<char*> argv;
-    std::string exe = VELLORAN_GAME_EXECUTABLE;
     argv.push_back(exe.data());
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
@@ -205,6 +204,24 @@ void BM_WholeProcessToFirstGameFrame(benchmark::State& state) {
     fs::remove_all(pattern, ec);
 }
 BENCHMARK(BM_WholeProcessToFirstGameFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The level tool's start-up: it loads no library of pictures, text or sound until it draws.
+void BM_LevelToolStartUp(benchmark::State& state) {
+    for (auto _ : state) {
+        auto run = Spawn({"--help"}, VELLORAN_LEVEL_TOOL);
+        if (!run || run->Status != 0) {
+            state.SkipWithError("the level tool did not start");
+            break;
+        }
+        state.SetIterationTime((run->Ended - run->Started) / 1000.0);
+    }
+}
+BENCHMARK(BM_LevelToolStartUp)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(20)
