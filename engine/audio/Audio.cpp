@@ -179,7 +179,11 @@ void Audio::Unregister(AudioSource* source) {
 }
 
 void Audio::Record(Played played) {
-    S().history.push_back(std::move(played));
+    auto& history = S().history;
+    // Dropping the older half at once keeps each play's cost constant.
+    if (history.size() >= 2 * HISTORY_KEPT)
+        history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(HISTORY_KEPT - 1));
+    history.push_back(std::move(played));
 }
 
 }  // namespace engine

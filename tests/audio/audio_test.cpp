@@ -190,6 +190,23 @@ TEST_F(AudioTest, OneShotStopsItselfAtItsEnd) {
     EXPECT_TRUE(Audio::Sounding().empty());
 }
 
+// The history is for looking back at recent plays; a long session must not keep every play ever made.
+TEST_F(AudioTest, HistoryKeepsTheLatestPlaysWithoutGrowingForever) {
+    AudioSource* source = NewSource();
+    source->Clip = AudioClip::Load("sfx_click");
+    constexpr int PLAYS = 20'000;
+    for (int i = 1; i <= PLAYS; ++i) {
+        source->Volume = static_cast<float>(i) / PLAYS;
+        source->Play();
+    }
+    const auto& history = Audio::History();
+    ASSERT_GE(history.size(), Audio::HISTORY_KEPT);
+    EXPECT_LE(history.size(), 2 * Audio::HISTORY_KEPT);
+    EXPECT_FLOAT_EQ(history.back().Volume, 1.0f) << "the latest play is kept";
+    for (std::size_t i = 1; i < history.size(); ++i)
+        ASSERT_LT(history[i - 1].Volume, history[i].Volume) << "in order, none missing at " << i;
+}
+
 TEST_F(AudioTest, LoopKeepsPlayingAndWrapsItsTime) {
     AudioSource* source = NewSource();
     source->Clip = AudioClip::Load("sfx_click");
