@@ -42,31 +42,18 @@ std::unique_ptr<const Api> Open(const char* name, Bind bind) {
 }
 
 #define ENGINE_BIND(fn) api.fn = reinterpret_cast<decltype(api.fn)>(find(#fn));
+// Opened once, on the first call.
+#define ENGINE_OPEN(Api, Accessor, library, FUNCTIONS)                                                  \
+    const Api* Accessor() {                                                                             \
+        static const auto api = Open<Api>(library, [](Api& api, auto find) { FUNCTIONS(ENGINE_BIND) }); \
+        return api.get();                                                                               \
+    }
 
 }  // namespace
 
-const ImageApi* Image() {
-    static const auto api =
-        Open<ImageApi>(IMAGE_LIBRARY, [](ImageApi& api, auto find) { ENGINE_IMAGE_FUNCTIONS(ENGINE_BIND) });
-    return api.get();
-}
-
-const TextApi* Text() {
-    static const auto api =
-        Open<TextApi>(TEXT_LIBRARY, [](TextApi& api, auto find) { ENGINE_TEXT_FUNCTIONS(ENGINE_BIND) });
-    return api.get();
-}
-
-const FontApi* Fonts() {
-    static const auto api =
-        Open<FontApi>(FONT_LIBRARY, [](FontApi& api, auto find) { ENGINE_FONT_FUNCTIONS(ENGINE_BIND) });
-    return api.get();
-}
-
-const MixerApi* Mixer() {
-    static const auto api =
-        Open<MixerApi>(MIXER_LIBRARY, [](MixerApi& api, auto find) { ENGINE_MIXER_FUNCTIONS(ENGINE_BIND) });
-    return api.get();
-}
+ENGINE_OPEN(ImageApi, Image, IMAGE_LIBRARY, ENGINE_IMAGE_FUNCTIONS)
+ENGINE_OPEN(TextApi, Text, TEXT_LIBRARY, ENGINE_TEXT_FUNCTIONS)
+ENGINE_OPEN(FontApi, Fonts, FONT_LIBRARY, ENGINE_FONT_FUNCTIONS)
+ENGINE_OPEN(MixerApi, Mixer, MIXER_LIBRARY, ENGINE_MIXER_FUNCTIONS)
 
 }  // namespace engine::SdlLibraries

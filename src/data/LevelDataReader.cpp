@@ -156,13 +156,19 @@ int ReadInt(const V& j, const char* what) {
     throw ReadError(std::string(what) + " is not an integer");
 }
 
+// An array member, each entry read by `read`.
+template <class V, class Read>
+auto ReadArray(const V& j, const char* what, Read read) {
+    if (!j.IsArray()) throw ReadError(std::string(what) + " is not an array");
+    std::vector<decltype(read(j))> out;
+    out.reserve(j.Size());
+    j.Each([&](const V& v) { out.push_back(read(v)); });
+    return out;
+}
+
 template <class V>
 std::vector<int> ReadIntArray(const V& j, const char* what) {
-    if (!j.IsArray()) throw ReadError(std::string(what) + " is not an array");
-    std::vector<int> out;
-    out.reserve(j.Size());
-    j.Each([&](const V& v) { out.push_back(ReadInt(v, what)); });
-    return out;
+    return ReadArray(j, what, [what](const V& v) { return ReadInt(v, what); });
 }
 
 template <class V>
@@ -176,11 +182,7 @@ ItemPos ReadItemPos(const V& j) {
 
 template <class V>
 std::vector<ItemPos> ReadItemPosArray(const V& j, const char* what) {
-    if (!j.IsArray()) throw ReadError(std::string(what) + " is not an array");
-    std::vector<ItemPos> out;
-    out.reserve(j.Size());
-    j.Each([&](const V& v) { out.push_back(ReadItemPos(v)); });
-    return out;
+    return ReadArray(j, what, [](const V& v) { return ReadItemPos(v); });
 }
 
 template <class V>
