@@ -149,7 +149,10 @@ void RegisterBoardCommands() {
         return Json::object();
     });
     Register("add_branch", [](const Json&) {
-        Manager()->AddBranch(nullptr);
+        GameMgr* mgr = Manager();
+        // The booster's button allows one extra branch a level; the command stands for that button.
+        if (mgr->IsBranchAdded()) throw CommandError("an extra branch was already added on this level");
+        mgr->AddBranch(nullptr);
         return Json::object();
     });
     Register("skip", [](const Json&) {

@@ -73,6 +73,10 @@ TEST_F(BoardTest, AnAddedBranchSlidesInBelowItsSideWhichMovesUp) {
     Tap(4);
     harness->Seconds(1);
     EXPECT_EQ(Colours(4), (std::vector<int>{1, 1}));
+    // One extra branch a level, as the booster's button allows.
+    EXPECT_THROW(Cmd({{"cmd", "add_branch"}}), engine::automation::CommandError);
+    harness->Seconds(1.1);
+    EXPECT_EQ(GameSpawner::Branches().size(), 5u);
     EXPECT_NEAR(B(4).GetCatAtIndex(1)->transform().Position().y, -1.8f, 0.02f);
 }
 
