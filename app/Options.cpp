@@ -100,6 +100,10 @@ ParseResult ParseOptions(int argc, char** argv) {
         app.add_option("--autoplay", autoplay, "play N levels by the solver's taps, then exit")
             ->check(POSITIVE);
 
+    app.add_flag("--startup-report", o.StartupReport,
+                 "print the steady-clock milliseconds at which the start reached main, the content, the "
+                 "level lists and the first game frame with a level, then exit at that frame");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -122,6 +126,11 @@ ParseResult ParseOptions(int argc, char** argv) {
     if (*secondsOpt) o.Seconds = seconds;
     if (*minLoadingOpt) o.MinLoadingTime = minLoading;
     if (*autoplayOpt) o.Autoplay = autoplay;
+    if (o.StartupReport && (o.Automation || o.Autoplay || o.Demo)) {
+        std::cerr << "--startup-report runs the game by itself; it does not go with --automation, "
+                     "--autoplay or --demo\n";
+        return {std::nullopt, 2};
+    }
     if (!o.Screenshot.empty() && o.BackendGiven && o.Backend == BackendKind::Null) {
         std::cerr << "--screenshot needs the offscreen or window backend\n";
         return {std::nullopt, 2};

@@ -1,6 +1,7 @@
 // A level file on arbitrary text, through the reader the game and the tools use: it is refused with
 // one line naming the file, or its records are checked, each fault on one line; a record that
-// passes the checks is one the rules can play.
+// passes the checks is one the rules can play. The fast reader and nlohmann's tree must agree on
+// every text: the same records or the same error.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.rfind("fuzz.json", 0) != 0 || line.find('\n') != std::string::npos) __builtin_trap();
     };
     auto map = Velloran::ParseMapData(text, "fuzz.json");
+    auto tree = Velloran::ParseMapDataWithTree(text, "fuzz.json");
+    if (map.Ok() != tree.Ok()) __builtin_trap();
+    if (map ? !(map.Value() == tree.Value()) : map.Error() != tree.Error()) __builtin_trap();
     if (!map) {
         oneLine(map.Error());
         return 0;

@@ -12,6 +12,7 @@
 #include "core/GameController.h"
 #include "core/GameHint.h"
 #include "core/GameMgr.h"
+#include "core/GameSpawner.h"
 #include "core/LevelFiles.h"
 #include "core/ScreenShape.h"
 #include "data/LevelData.h"
@@ -139,6 +140,11 @@ void BuildGameScene() {
     manager->AddComponent<GameHint>();
     manager->AddComponent<GameMgr>();
     manager->SetActive(true);
+}
+
+bool LevelOnScreen() {
+    return engine::World::Get().ActiveScene().Name() == "Game" && GameMgr::HasInstance() &&
+           !GameSpawner::Branches().empty();
 }
 
 }  // namespace Velloran

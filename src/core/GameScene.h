@@ -18,4 +18,7 @@ void RegisterBoardTemplates();
 // which builds the player's current level when it starts.
 void BuildGameScene();
 
+// The game scene is active and its level flow has built a board: the first frame a player can play.
+bool LevelOnScreen();
+
 }  // namespace Velloran

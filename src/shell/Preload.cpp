@@ -12,6 +12,7 @@
 #include "engine/automation/Commands.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Milestones.h"
 #include "engine/core/World.h"
 #include "engine/io/Preferences.h"
 #include "engine/platform/FramePacer.h"
@@ -143,6 +144,7 @@ engine::Routine Preload::LoadGameData() {
         co_return;
     }
     data->LoadPlayerData();
+    engine::Milestones::Mark("content");
     _levelsLoad = data->LoadDataAsync();
     _challengeLoad = data->LoadChallengeDataAsync();
     co_await engine::WaitUntil([this] { return _levelsLoad->Done && _challengeLoad->Done; });
@@ -155,6 +157,7 @@ engine::Routine Preload::LoadGameData() {
         Fail(fmt::format("level list \"{}\": {}", DataMgr::CHALLENGE_LEVELS_RESOURCE, *why));
         co_return;
     }
+    engine::Milestones::Mark("levels");
     _isGameDataLoaded = true;
     engine::automation::Record("boot_data", {{"loaded", true}});
 }
