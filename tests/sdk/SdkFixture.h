@@ -28,6 +28,10 @@ using namespace Korvex::Clients;
 // the main thread a frame after the fetch was asked for, like a platform task's.
 class FakeRemoteValues : public IRemoteValuesClient {
 public:
+    // What the client keeps on the device between launches: the activated document.
+    using Storage = std::vector<std::pair<std::string, std::string>>;
+    explicit FakeRemoteValues(std::shared_ptr<Storage> storage) : _active(std::move(storage)) {}
+
     struct Answer {
         FetchOutcome Outcome = FetchOutcome::Completed;
         LastFetchStatus Status = LastFetchStatus::Success;
@@ -66,12 +70,12 @@ public:
     }
     bool Activate() override {
         if (!_fetched) return false;
-        _active = std::move(*_fetched);
+        *_active = std::move(*_fetched);
         _fetched.reset();
         return true;
     }
     RemoteValue GetValue(const std::string& key) const override {
-        for (const auto& [k, v] : _active)
+        for (const auto& [k, v] : *_active)
             if (k == key) return {v, ValueSource::Remote};
         if (auto it = _defaults.find(key); it != _defaults.end()) {
             const auto& d = it->second;
@@ -86,7 +90,7 @@ public:
     }
     std::vector<std::string> ActiveKeys() const override {
         std::vector<std::string> keys;
-        for (const auto& [k, _] : _active) keys.push_back(k);
+        for (const auto& [k, _] : *_active) keys.push_back(k);
         return keys;
     }
     FetchInfo Info() const override { return _info; }
@@ -95,8 +99,8 @@ private:
     std::deque<Answer> _answers;
     int _fetches = 0;
     Defaults _defaults;
-    std::optional<std::vector<std::pair<std::string, std::string>>> _fetched;
-    std::vector<std::pair<std::string, std::string>> _active;
+    std::optional<Storage> _fetched;
+    std::shared_ptr<Storage> _active;
     FetchInfo _info;
 };
 
@@ -125,7 +129,7 @@ protected:
 
     // A fresh client (a new launch has one); the old one goes.
     FakeRemoteValues& InstallClient() {
-        auto fake = std::make_unique<FakeRemoteValues>();
+        auto fake = std::make_unique<FakeRemoteValues>(device);
         client = fake.get();
         RemoteValues::UseClient(std::move(fake));
         return *client;
@@ -160,6 +164,7 @@ protected:
     }
 
     std::unique_ptr<testing_support::Harness> harness;
+    std::shared_ptr<FakeRemoteValues::Storage> device = std::make_shared<FakeRemoteValues::Storage>();
     FakeRemoteValues* client = nullptr;
     std::vector<Json> events;
     std::vector<std::string> lines, errors;
