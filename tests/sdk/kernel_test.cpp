@@ -32,6 +32,15 @@ public:
     void OnKernelLoaded() override { ++calls; }
 };
 
+// Hooks on the kernel's object: what ran, in order.
+std::vector<std::string> g_hooks;
+struct LoadingHook : OnServiceLoadingScript {
+    void Register() override { g_hooks.push_back("loading"); }
+};
+struct LoadedHook : OnServiceLoadedScript {
+    void Register() override { g_hooks.push_back("loaded"); }
+};
+
 class KernelTest : public SdkTest {
 protected:
     // A kernel object with the given services below it; the first frame has not run yet.
@@ -74,13 +83,24 @@ TEST_F(KernelTest, WithEveryServiceForcedReadyTheKernelLoadsOnTheSecondFrame) {
 
 TEST_F(KernelTest, KernelLoadedFiresOnceWhenTheLastServiceTurnsReady) {
     LateService* late = nullptr;
-    MakeKernel([&](engine::GameObject* root) { late = Service<LateService>(root, "late"); });
+    LoadedView* view = nullptr;
+    g_hooks.clear();
+    MakeKernel([&](engine::GameObject* root) {
+        root->AddComponent<LoadingHook>();
+        root->AddComponent<LoadedHook>();
+        late = Service<LateService>(root, "late");
+        view = engine::GameObject::Create("view")->AddComponent<LoadedView>();
+    });
     late->readyAt = 12;
+    EXPECT_EQ(g_hooks, std::vector<std::string>{"loading"});
     harness->Seconds(11.9);
     EXPECT_EQ(loadedCount, 0);
+    EXPECT_EQ(view->calls, 0);
     harness->Seconds(0.2);
     EXPECT_TRUE(Kernel::IsReady());
     EXPECT_EQ(loadedCount, 1);
+    EXPECT_EQ(view->calls, 1);
+    EXPECT_EQ(g_hooks, (std::vector<std::string>{"loading", "loaded"}));
     harness->Seconds(30);
     EXPECT_EQ(loadedCount, 1);
     EXPECT_EQ(Lines("is not ready"), 0);  // ready before the third period

@@ -1,5 +1,7 @@
 #include "sdk/remote_config/RemoteValues.h"
 
+#include <atomic>
+#include <cstdint>
 #include <ctime>
 #include <deque>
 #include <map>
@@ -10,6 +12,7 @@
 
 #include "engine/core/DateSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/io/Resources.h"
 #include "sdk/kernel/SdkReset.h"
 
@@ -94,11 +97,33 @@ void UseClient(std::unique_ptr<IRemoteValuesClient> client) {
     ++s.generation;
 }
 
+namespace {
+
+// The client may read its clock on a worker (a fetch time, a throttling end); the game's clock
+// moves on the main thread, so the client reads a copy taken at the start of every frame.
+std::atomic<std::int64_t> g_wallNow{0};
+
+void StampWallClock() {
+    g_wallNow = engine::DateSource::WallNow().time_since_epoch().count();
+}
+
+Korvex::Clients::WallClock FrameWallClock() {
+    static const bool installed = [] {
+        engine::World::Get().AddSystem(engine::World::Phase::BeforeUpdate, StampWallClock);
+        return true;
+    }();
+    (void)installed;
+    StampWallClock();
+    return [] {
+        return std::chrono::system_clock::time_point(std::chrono::system_clock::duration(g_wallNow.load()));
+    };
+}
+
+}  // namespace
+
 IRemoteValuesClient& Client() {
     State& s = S();
-    if (!s.client)
-        s.client = Korvex::Clients::MakeRemoteValuesClient(MakeSource(),
-                                                           [] { return engine::DateSource::WallNow(); });
+    if (!s.client) s.client = Korvex::Clients::MakeRemoteValuesClient(MakeSource(), FrameWallClock());
     return *s.client;
 }
 
