@@ -237,10 +237,11 @@ void Kernel::RegisterDatabase() {
     dict.clear();
     for (const auto& asset : databases) {
         if (!asset) continue;
-        std::type_index type = typeid(*asset);
+        const DataAsset& a = *asset;
+        std::type_index type = typeid(a);
         if (!dict.emplace(type, asset).second) {
             engine::Log::Error("Kernel: a second data asset of type {}; start-up stops",
-                               FullTypeName(typeid(*asset)));
+                               FullTypeName(typeid(a)));
             _startupFailed = true;
             return;
         }

@@ -45,7 +45,9 @@ public:
 
     void Register(std::shared_ptr<DataAsset> origin) override {
         // Only an asset of exactly this type can be copied and overridden.
-        if (origin && typeid(*origin) == typeid(T)) _originDatabase = std::static_pointer_cast<T>(origin);
+        if (!origin) return;
+        const DataAsset& asset = *origin;
+        if (typeid(asset) == typeid(T)) _originDatabase = std::static_pointer_cast<T>(origin);
     }
 
     void LoadRemote() override {
