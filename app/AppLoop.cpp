@@ -18,6 +18,7 @@
 #include "data/JsonDataService.h"
 #include "engine/audio/Audio.h"
 #include "engine/automation/Commands.h"
+#include "engine/core/DateSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Milestones.h"
 #include "engine/core/Random.h"
@@ -28,6 +29,8 @@
 #include "engine/io/Resources.h"
 #include "engine/io/Tasks.h"
 #include "engine/platform/Backend.h"
+#include "sdk/kernel/SdkCommands.h"
+#include "sdk/remote_config/RemoteValues.h"
 #include "shell/ShellScenes.h"
 
 #ifndef VELLORAN_ASSET_DIR
@@ -81,6 +84,14 @@ void PrintStartupReport(std::ostream& out) {
                             at ? fmt::format("{:.3f}", *at) : std::string("null"));
     }
     out << line << "}" << std::endl;
+}
+
+// URLs stay as given; a file is made absolute, so nothing later depends on the working folder.
+std::string RemoteConfigLocation(const std::string& given) {
+    if (given.empty() || given.rfind("http://", 0) == 0 || given.rfind("https://", 0) == 0) return given;
+    std::error_code ec;
+    auto absolute = fs::absolute(given, ec);
+    return ec ? given : absolute.string();
 }
 
 bool HasDisplay() {
@@ -155,6 +166,8 @@ int AppLoop::Init(const Options& options) {
 
     RegisterBuiltinCommands(
         {[this] { Frame(FIXED_FRAME); }, [this](const std::string& p) { return Screenshot(p); }});
+    // Time only moves with `advance` there: the wall clock (fetch times, throttling) moves with it.
+    if (options.Automation) engine::DateSource::FollowFrames(true);
 
     auto& world = engine::World::Get();
     if (options.Demo) {
@@ -175,6 +188,10 @@ int AppLoop::Init(const Options& options) {
     RegisterBoardTemplates();
     RegisterBoardCommands();
     RegisterDataCommands();
+    RegisterSdkCommands();
+    // A document named on the command line is outside input: the client fetches it like any
+    // other, and one that cannot be read or parsed takes the failure path (the game plays on).
+    RemoteValues::UseSource(RemoteConfigLocation(options.RemoteConfig));
     // The shell's view (scene, popups, boot) joins the board's in one "state" reply.
     if (const auto* board = engine::automation::Find("state")) {
         engine::automation::Register("state", [boardState = *board](const engine::automation::Json& c) {

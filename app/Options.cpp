@@ -95,6 +95,9 @@ ParseResult ParseOptions(int argc, char** argv) {
     auto* minLoadingOpt =
         app.add_option("--min-loading-time", minLoading, "minimum loading screen time in seconds")
             ->check(LOADING_TIME);
+    app.add_option("--remote-config", o.RemoteConfig,
+                   "fetch remote configuration from this http(s) URL or file instead of the shipped document")
+        ->check(NON_EMPTY);
     int autoplay = 0;
     auto* autoplayOpt =
         app.add_option("--autoplay", autoplay, "play N levels by the solver's taps, then exit")

@@ -27,6 +27,7 @@ struct Options {
     // Print when the start-up reached main, the content, the level lists and the first game frame
     // with a level built, then exit at that frame.
     bool StartupReport = false;
+    std::string RemoteConfig;  // remote-values document: http(s) URL or file; empty: the shipped one
 };
 
 struct ParseResult {

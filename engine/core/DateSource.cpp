@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -35,11 +36,16 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
+using SystemClock = std::chrono::system_clock;
+
 struct Clock {
     int offsetDays = 0;
     bool fixed = false;
     DateTime fixedDate;
     bool installed = false;
+    bool followFrames = false;
+    SystemClock::time_point anchorWall;
+    double anchorUnscaled = 0;
 };
 
 Clock& C() {
@@ -83,13 +89,38 @@ bool operator==(const DateTime& a, const DateTime& b) {
     return a.DayNumber == b.DayNumber && a.SecondOfDay() == b.SecondOfDay();
 }
 
+namespace {
+
+// The reading before the day offset: fixed, following the frames, or the system clock.
+SystemClock::time_point BaseReading() {
+    Clock& c = C();
+    if (c.fixed) {
+        std::tm local{};
+        local.tm_year = c.fixedDate.Year - 1900;
+        local.tm_mon = c.fixedDate.Month - 1;
+        local.tm_mday = c.fixedDate.Day;
+        local.tm_hour = c.fixedDate.Hour;
+        local.tm_min = c.fixedDate.Minute;
+        local.tm_sec = c.fixedDate.Second;
+        local.tm_isdst = -1;
+        return SystemClock::from_time_t(std::mktime(&local));
+    }
+    if (c.followFrames) {
+        auto since = std::chrono::duration<double>(Time::UnscaledTime() - c.anchorUnscaled);
+        return c.anchorWall + std::chrono::duration_cast<SystemClock::duration>(since);
+    }
+    return SystemClock::now();
+}
+
+}  // namespace
+
 DateTime DateSource::Now() {
     Clock& c = C();
     DateTime base;
     if (c.fixed) {
         base = c.fixedDate;
     } else {
-        std::time_t t = std::time(nullptr);
+        std::time_t t = SystemClock::to_time_t(BaseReading());
         std::tm local{};
         localtime_r(&t, &local);
         // tm_sec may be 60 on a leap second; FromParts rolls it over.
@@ -98,6 +129,25 @@ DateTime DateSource::Now() {
     }
     if (c.offsetDays == 0) return base;
     return DateTime::FromDayNumber(base.DayNumber + c.offsetDays, base.Hour, base.Minute, base.Second);
+}
+
+SystemClock::time_point DateSource::WallNow() {
+    return BaseReading() + std::chrono::hours(24) * C().offsetDays;
+}
+
+void DateSource::FollowFrames(bool on) {
+    InstallReset();
+    Clock& c = C();
+    if (on == c.followFrames) return;
+    if (on) {
+        c.anchorWall = SystemClock::now();
+        c.anchorUnscaled = Time::UnscaledTime();
+    }
+    c.followFrames = on;
+}
+
+bool DateSource::FollowsFrames() {
+    return C().followFrames;
 }
 
 void DateSource::SetOffsetDays(int days) {
@@ -133,6 +183,7 @@ void DateSource::Reset() {
     Clock& c = C();
     c.offsetDays = 0;
     c.fixed = false;
+    c.followFrames = false;
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace engine {
@@ -26,12 +27,20 @@ struct DateTime {
 
 bool operator==(const DateTime& a, const DateTime& b);
 
-// Where dates come from (the daily reset, daily deals). Reads the local wall clock unless a test or
-// the developer tools fixed a date; a day offset moves the calendar date, keeping the time of day.
-// Main thread only. World::Reset clears the offset and the fixed date.
+// Where dates and the wall clock come from (the daily reset, daily deals, remote fetch times).
+// Reads the local wall clock unless a test or the developer tools fixed a date; a day offset moves
+// the calendar date, keeping the time of day. Main thread only. World::Reset clears the offset, the
+// fixed date and frame following.
 class DateSource {
 public:
     static DateTime Now();
+    // The same moment as a clock reading.
+    static std::chrono::system_clock::time_point WallNow();
+
+    // On: the clock starts from the current reading and from then on moves only with the frames'
+    // unscaled time, so headless runs (automation) move the wall clock when they advance time.
+    static void FollowFrames(bool on);
+    static bool FollowsFrames();
 
     static void SetOffsetDays(int days);
     static void AdvanceDays(int days);

@@ -45,8 +45,8 @@ public:
     virtual ~Backend() = default;
 
     virtual BackendKind Kind() const = 0;
-    // Delivers pending window events: taps to Input, focus to World::BroadcastFocus, minimise and
-    // restore to World::BroadcastPause, closing the window or Escape to World::RequestQuit.
+    // Delivers pending window events: taps to Input, focus and minimise/restore (or the mobile
+    // background events) to AppLifecycle, closing the window or Escape to World::RequestQuit.
     virtual void PollEvents() = 0;
     virtual void Render() = 0;
     virtual void Present() = 0;

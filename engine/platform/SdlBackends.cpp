@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Backends.h"
 #include "engine/platform/Png.h"
 #include "engine/platform/SdlPainter.h"
@@ -140,10 +141,10 @@ public:
                     if (e.key.keysym.sym == SDLK_ESCAPE) World::Get().RequestQuit();
                     break;
                 case SDL_APP_WILLENTERBACKGROUND:
-                    SetPaused(true);
+                    AppLifecycle::SetPaused(true);
                     break;
                 case SDL_APP_DIDENTERFOREGROUND:
-                    SetPaused(false);
+                    AppLifecycle::SetPaused(false);
                     break;
                 case SDL_WINDOWEVENT:
                     OnWindowEvent(e.window.event);
@@ -213,19 +214,18 @@ private:
     void OnWindowEvent(Uint8 event) {
         switch (event) {
             case SDL_WINDOWEVENT_FOCUS_GAINED:
-                World::Get().BroadcastFocus(true);
+                AppLifecycle::SetFocused(true);
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
-                Input::Cancel();
-                World::Get().BroadcastFocus(false);
+                AppLifecycle::SetFocused(false);
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
-                SetPaused(true);
+                AppLifecycle::SetPaused(true);
                 break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
             case SDL_WINDOWEVENT_SHOWN:
-                SetPaused(false);
+                AppLifecycle::SetPaused(false);
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 UpdateViewport();
@@ -233,13 +233,6 @@ private:
             default:
                 break;
         }
-    }
-
-    void SetPaused(bool paused) {
-        if (paused == _paused) return;
-        _paused = paused;
-        if (paused) Input::Cancel();
-        World::Get().BroadcastPause(paused);
     }
 
     void UpdateViewport() {
@@ -262,7 +255,6 @@ private:
     std::optional<float> _aspect;
     Screen::Viewport _viewport;
     float _pointScale = 1;
-    bool _paused = false;
     bool _video = false;
     bool _fonts = false;
 };

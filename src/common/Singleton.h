@@ -8,6 +8,8 @@
 
 namespace Velloran {
 
+// A class's name as written in code: with its namespaces ("Korvex::FirebaseRemoteConfig"), or short.
+std::string FullTypeName(const std::type_info& type);
 std::string ShortTypeName(const std::type_info& type);
 
 // Base of the game's manager components. `Instance()` creates a scene object named after T when

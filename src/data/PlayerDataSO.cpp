@@ -8,6 +8,7 @@
 #include "common/GameDefine.h"
 #include "engine/core/DateSource.h"
 #include "engine/core/Log.h"
+#include "sdk/remote_config/FirebaseRemoteConfig.h"
 
 namespace Velloran {
 namespace {
@@ -77,6 +78,8 @@ std::string PlayerDataSO::GetEquippingCatSkin(int catIndex) const {
 
 void PlayerDataSO::OnEnable() {
     CheckRemoteConfig();
+    _onRemoteFetched = Korvex::FirebaseRemoteConfig::OnRemoteConfigDataFetchedSuccessfully().Subscribe(
+        [this] { CheckRemoteConfig(); });
     UpdateData();
 }
 
@@ -302,8 +305,7 @@ void PlayerDataSO::ForgetCatalogueState() {
 }
 
 void PlayerDataSO::CheckRemoteConfig() {
-    if (!RemoteBoosterPrices) return;
-    auto text = RemoteBoosterPrices();
+    auto text = Korvex::FirebaseRemoteConfig::Text("booster_prices");
     if (!text) return;
     std::string error;
     ApplyBoosterPrices(*text, &error);

@@ -60,8 +60,6 @@ public:
 
     // Where the daily reset asks for a save; the data manager sets it.
     std::function<void()> SaveRequested;
-    // The remote "booster_prices" text, if the remote parameters hold one; the SDK side sets it.
-    static inline std::function<std::optional<std::string>()> RemoteBoosterPrices;
 
     int DisplayCoin() const { return _shownCoin; }
     void SetDisplayCoin(int value) { _shownCoin = value; }
@@ -78,8 +76,10 @@ public:
     SpriteSkinSO* EquippedBranchSkin() const { return _branchSkin; }
     SpriteSkinSO* EquippedThemeSkin() const { return _themeSkin; }
 
-    // What the record does when it is loaded and enabled: remote prices, then UpdateData.
+    // What the record does when it is loaded and enabled: remote prices (now and after every
+    // successful fetch of the game's remote parameters), then UpdateData.
     void OnEnable();
+    // Applies the remote parameter "booster_prices" when the parameters hold one.
     void CheckRemoteConfig();
     // Applies remote booster prices from a JSON object text. Stops at the first missing path or
     // non-integer value (values applied before it stay). Returns how many values were applied;
@@ -124,6 +124,7 @@ private:
     int _shownCoin = 0;
     float _displayCoin = 0;
     int _curUnlockedIndex = 0;
+    engine::Subscription _onRemoteFetched;
     struct CoinTween {
         bool Running = false;
         float From = 0, To = 0, Elapsed = 0;

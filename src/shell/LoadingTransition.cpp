@@ -8,7 +8,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "shell/SdkCalls.h"
 
 namespace {
 engine::Weak<LoadingTransition> g_instance;
@@ -16,11 +15,6 @@ engine::Weak<LoadingTransition> g_instance;
 
 LoadingTransition* LoadingTransition::Instance() {
     return g_instance.Get();
-}
-
-void LoadingTransition::Awake() {
-    delay_after_in_load_before_ads = Velloran::SdkCalls::GetFloat("delay_after_in_load_before_ads");
-    delay_after_ads_to_action = Velloran::SdkCalls::GetFloat("delay_after_ads_to_action");
 }
 
 void LoadingTransition::Start() {
@@ -49,7 +43,7 @@ void LoadingTransition::OnEnable() {
 }
 
 engine::Routine LoadingTransition::SafetyHide() {
-    co_await engine::WaitForSecondsRealtime(2 * delay_after_in_load_before_ads + 1);
+    co_await engine::WaitForSecondsRealtime(2 * delay_after_in_load_before_ads.Value() + 1);
     Hide();
 }
 
@@ -85,11 +79,11 @@ engine::Routine LoadingTransition::LoadingIn(int index) {
         if (auto* g = canvasGroup.Get())
             g->Alpha = std::min(1.0f, static_cast<float>(elapsed / FADE_SECONDS));
     }
-    co_await engine::WaitForSecondsRealtime(delay_after_in_load_before_ads);
+    co_await engine::WaitForSecondsRealtime(delay_after_in_load_before_ads.Value());
 }
 
 engine::Routine LoadingTransition::LoadingOut(std::function<void()> action) {
-    co_await engine::WaitForSecondsRealtime(delay_after_ads_to_action);
+    co_await engine::WaitForSecondsRealtime(delay_after_ads_to_action.Value());
     if (action) action();
     SetBlocking(false);
     double elapsed = 0;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "sdk/remote_config/PlayerPrefs.h"
 
 namespace engine {
 class CanvasGroup;
@@ -23,8 +24,9 @@ public:
     std::vector<engine::Weak<engine::GameObject>> activeOnShows;  // one per curtain design
     engine::Weak<engine::Image> graphicRaycaster;                 // the input blocker
     engine::Weak<engine::CanvasGroup> canvasGroup;
-    float delay_after_in_load_before_ads = 1.0f;
-    float delay_after_ads_to_action = 0.5f;
+    // Remotely tunable, read each time they are used.
+    PlayerPrefRemoteFloat delay_after_in_load_before_ads{"delay_after_in_load_before_ads", 1.0f};
+    PlayerPrefRemoteFloat delay_after_ads_to_action{"delay_after_ads_to_action", 0.5f};
 
     void Show(int index);
     void Hide();
@@ -35,7 +37,6 @@ public:
     bool IsRegistered() const { return _register; }
 
 protected:
-    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDestroy() override;

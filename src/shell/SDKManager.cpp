@@ -1,5 +1,6 @@
 #include "shell/SDKManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 
@@ -8,6 +9,7 @@
 #include "data/PlayerDataSO.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "sdk/remote_config/RemoteConfigHelper.h"
 #include "shell/SdkCalls.h"
 
 namespace Velloran {
@@ -46,8 +48,10 @@ void SDKManager::Update() {
 
 bool SDKManager::ShowInterstitial(const std::string& placement) {
     engine::Log::Info("ShowInterstitial: check show inter...");
-    if (show_inter_at_level == UNSET_INTER_LEVEL)
-        show_inter_at_level = SdkCalls::GetInt("start_level_show_interstitial");
+    if (show_inter_at_level == UNSET_INTER_LEVEL) {
+        auto remote = RemoteConfigHelper::GetValueInt(std::string_view("start_level_show_interstitial"));
+        show_inter_at_level = static_cast<int>(std::clamp<std::int64_t>(remote, INT_MIN, INT_MAX));
+    }
     if (Outbound::Player().CurrentLevel < show_inter_at_level) {
         engine::Log::Info("ShowInterstitial: show inter at level > {}", show_inter_at_level);
         return false;

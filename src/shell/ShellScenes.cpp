@@ -21,6 +21,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "sdk/analytics/KorvexFirebaseController.h"
+#include "sdk/kernel/KernelObject.h"
+#include "sdk/remote_config/FirebaseRemoteConfig.h"
 #include "shell/AudioManager.h"
 #include "shell/FadeScript.h"
 #include "shell/GameHud.h"
@@ -129,6 +132,10 @@ void BuildBootScene() {
     BuildSceneMgr();
     BuildLoadingTransition();
     SDKManager::Instance();
+    // The SDK starts on its own; nothing in the boot waits for it.
+    BuildKernelObject();
+    Korvex::FirebaseController::Instance();
+    Korvex::FirebaseRemoteConfig::Instance();
 
     auto* logo = Skeleton("logo", "boot_logo", {0, 1.2f, 0}, true);
     auto* paws = Skeleton("paws", "boot_paws", {0, -4.6f, 0}, true);

@@ -69,6 +69,7 @@ TEST(Options, ValuesThatCannotMeanWhatTheySayAreRefusedWithAMessage) {
         {{"--levels", ""}, "--levels: must not be empty"},
         {{"--challenge-levels", ""}, "--challenge-levels: must not be empty"},
         {{"--screenshot", ""}, "--screenshot: must not be empty"},
+        {{"--remote-config", ""}, "--remote-config: must not be empty"},
     };
     for (auto& c : cases) {
         testing::internal::CaptureStderr();

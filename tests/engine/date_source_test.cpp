@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "engine/core/DateSource.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 
 using engine::DateSource;
@@ -102,4 +105,22 @@ TEST_F(DateSourceTest, WorldResetRestoresTheWallClock) {
     engine::World::Reset();
     EXPECT_FALSE(DateSource::IsFixed());
     EXPECT_EQ(DateSource::OffsetDays(), 0);
+}
+
+// Headless runs move the wall clock only with their frames, together with the calendar date.
+TEST_F(DateSourceTest, FollowingFramesTheWallClockMovesWithUnscaledTimeOnly) {
+    engine::World::Reset();
+    DateSource::FollowFrames(true);
+    auto start = DateSource::WallNow();
+    auto day = DateSource::Now().DayNumber;
+    engine::Time::SetTimeScale(0);  // game time stands still; real time does not
+    for (int i = 0; i < 600; ++i) engine::World::Get().Step(1.0 / 60);
+    auto moved = std::chrono::duration<double>(DateSource::WallNow() - start).count();
+    EXPECT_NEAR(moved, 10.0, 1e-3);
+    engine::World::Get().Step(24 * 3600.0);
+    EXPECT_EQ(DateSource::Now().DayNumber, day + 1);
+    DateSource::AdvanceDays(2);  // moves the date and, with it, the clock
+    EXPECT_NEAR(std::chrono::duration<double>(DateSource::WallNow() - start).count(), 10.0 + 3 * 86400, 1e-3);
+    engine::World::Reset();
+    EXPECT_FALSE(DateSource::FollowsFrames());
 }

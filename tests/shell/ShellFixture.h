@@ -24,7 +24,6 @@
 #include "engine/render/Screen.h"
 #include "shell/AssetReferences.h"
 #include "shell/AudioManager.h"
-#include "shell/SdkCalls.h"
 #include "tests/support/Harness.h"
 
 namespace shell_test {
@@ -81,7 +80,6 @@ protected:
         engine::Log::SetListener([this](engine::Log::Level level, std::string_view message) {
             if (level == engine::Log::Level::Error) errors.emplace_back(message);
         });
-        Velloran::SdkCalls::ClearRemoteValues();
         // Any save the data manager makes lands in this test's own folder.
         Velloran::JsonDataService::SetPersistentDataPath(dataFolder.Path());
         UseSilentSounds();

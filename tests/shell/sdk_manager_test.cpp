@@ -21,27 +21,31 @@ protected:
         Velloran::Outbound::UsePlayer(player.get());
     }
     SDKManager& Sdk() { return *SDKManager::Instance(); }
+    // What an earlier run's fetch left in the preferences for this run's reads.
+    static void Mirror(int threshold) {
+        engine::Preferences::SetInt("remote_value_start_level_show_interstitial", threshold);
+    }
     int AdRequests() { return Outbound("AdsManager.ShowInterstitial"); }
 
     std::unique_ptr<Velloran::PlayerDataSO> player;
 };
 
 TEST_F(SdkManagerTest, TheLevelThresholdComesFromRemoteConfiguration) {
-    Velloran::SdkCalls::SetRemoteValue("start_level_show_interstitial", 12);
+    Mirror(12);
     EXPECT_FALSE(Sdk().ShowInterstitial("next_level"));
     EXPECT_EQ(Sdk().show_inter_at_level, 12);
     EXPECT_EQ(Sdk().PlayCount(), 0);  // refused before the play count
-    Velloran::SdkCalls::SetRemoteValue("start_level_show_interstitial", 3);
+    Mirror(3);
     player->CurrentLevel = 12;
     EXPECT_TRUE(Sdk().ShowInterstitial("next_level"));  // 12 was kept, not read again
     EXPECT_EQ(AdRequests(), 1);
 }
 
 TEST_F(SdkManagerTest, ARemoteThresholdOfTwoIsReadAgainOnEveryCall) {
-    Velloran::SdkCalls::SetRemoteValue("start_level_show_interstitial", 2);
+    Mirror(2);
     player->CurrentLevel = 1;
     EXPECT_FALSE(Sdk().ShowInterstitial("next_level"));
-    Velloran::SdkCalls::SetRemoteValue("start_level_show_interstitial", 5);
+    Mirror(5);
     player->CurrentLevel = 4;
     EXPECT_FALSE(Sdk().ShowInterstitial("next_level"));
     EXPECT_EQ(Sdk().show_inter_at_level, 5);

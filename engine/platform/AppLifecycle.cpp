@@ -1,0 +1,56 @@
+#include "engine/platform/AppLifecycle.h"
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+namespace {
+
+struct State {
+    bool paused = false;
+    bool focused = true;
+    bool installed = false;
+};
+
+State& S() {
+    static State s;
+    if (!s.installed) {
+        s.installed = true;
+        World::Get().AddSystem(
+            World::Phase::EndOfFrame, [] {},
+            [] {
+                S().paused = false;
+                S().focused = true;
+            });
+    }
+    return s;
+}
+
+}  // namespace
+
+void AppLifecycle::SetPaused(bool paused) {
+    State& s = S();
+    if (s.paused == paused) return;
+    s.paused = paused;
+    // A press in progress when the app goes away must not land as a tap when it comes back.
+    if (paused) Input::Cancel();
+    World::Get().BroadcastPause(paused);
+}
+
+void AppLifecycle::SetFocused(bool focused) {
+    State& s = S();
+    if (s.focused == focused) return;
+    s.focused = focused;
+    if (!focused) Input::Cancel();
+    World::Get().BroadcastFocus(focused);
+}
+
+bool AppLifecycle::Paused() {
+    return S().paused;
+}
+
+bool AppLifecycle::Focused() {
+    return S().focused;
+}
+
+}  // namespace engine

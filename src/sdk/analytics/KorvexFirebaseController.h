@@ -1,0 +1,21 @@
+#pragma once
+
+#include "common/Singleton.h"
+#include "engine/core/Event.h"
+
+namespace Korvex {
+
+// The game's own analytics initialiser: on its first frame it asks the platform whether the
+// service can run and, when it can, marks itself ready and raises OnFirebaseInitialized (the
+// game's remote parameters fetch then).
+class FirebaseController : public Velloran::Singleton<FirebaseController> {
+public:
+    static inline bool IsFirebaseReadied = false;
+    static engine::Event<>& OnFirebaseInitialized();
+    static void ResetShared();
+
+protected:
+    void Start() override;
+};
+
+}  // namespace Korvex

@@ -1,0 +1,34 @@
+#include "sdk/kernel/KernelObject.h"
+
+#include "engine/core/GameObject.h"
+#include "sdk/ads/AdsManager.h"
+#include "sdk/analytics/AppFlyerController.h"
+#include "sdk/analytics/FacebookController.h"
+#include "sdk/analytics/FireBaseController.h"
+#include "sdk/kernel/Kernel.h"
+#include "sdk/remote_config/RemoteConfigController.h"
+
+namespace {
+
+template <class T>
+T* ServiceObject(engine::GameObject* root, const char* name) {
+    return engine::GameObject::Create(name, &root->transform())->AddComponent<T>();
+}
+
+}  // namespace
+
+Kernel* BuildKernelObject() {
+    if (auto* existing = Kernel::Current()) return existing;
+    auto* root = engine::GameObject::Create("Kernel", nullptr, false);
+    auto* kernel = root->AddComponent<Kernel>();
+    auto* firebase = ServiceObject<FireBaseController>(root, "FireBaseController");
+    auto* remote = firebase->gameObject().AddComponent<RemoteConfigController>();
+    remote->defaults = RemoteConfigDefaults::Shipped();
+    firebase->remoteConfigController = remote;
+    ServiceObject<AppFlyerController>(root, "AppFlyerController");
+    ServiceObject<FacebookController>(root, "FacebookController");
+    ServiceObject<AdsManager>(root, "AdsManager");
+    kernel->fireBase = firebase;
+    root->SetActive(true);
+    return kernel;
+}

@@ -1,0 +1,26 @@
+#include "sdk/kernel/SdkReset.h"
+
+#include "engine/core/World.h"
+#include "sdk/analytics/FireBaseController.h"
+#include "sdk/analytics/KorvexFirebaseController.h"
+#include "sdk/kernel/Kernel.h"
+#include "sdk/remote_config/FirebaseRemoteConfig.h"
+#include "sdk/remote_config/RemoteConfigController.h"
+#include "sdk/remote_config/RemoteValues.h"
+
+void InstallSdkReset() {
+    static const bool installed = [] {
+        engine::World::Get().AddSystem(
+            engine::World::Phase::EndOfFrame, [] {},
+            [] {
+                Kernel::ResetShared();
+                SharedRemoteConfigController::ResetShared();
+                FireBaseController::ResetShared();
+                RemoteValues::Reset();
+                Korvex::FirebaseController::ResetShared();
+                Korvex::FirebaseRemoteConfig::ResetShared();
+            });
+        return true;
+    }();
+    (void)installed;
+}

@@ -1,0 +1,160 @@
+#include "sdk/remote_config/RemoteValues.h"
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <set>
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+
+#include "engine/core/DateSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/io/Resources.h"
+#include "sdk/kernel/SdkReset.h"
+
+namespace RemoteValues {
+namespace {
+
+struct PendingFetch {
+    std::chrono::seconds expiration;
+    std::function<void(FetchOutcome)> done;
+};
+
+struct State {
+    std::string source;
+    std::unique_ptr<IRemoteValuesClient> client;
+    std::map<std::string, Defaults, std::less<>> defaults;
+    std::deque<PendingFetch> queue;
+    bool fetching = false;
+    // Bumped by World::Reset, so a fetch of a dropped client finishes into nothing.
+    unsigned generation = 0;
+    std::set<std::string, std::less<>> reported;
+};
+
+State& S() {
+    static State s;
+    InstallSdkReset();
+    return s;
+}
+
+Korvex::Clients::RemoteValuesSource MakeSource() {
+    Korvex::Clients::RemoteValuesSource source;
+    if (!S().source.empty()) {
+        source.Location = S().source;
+    } else if (auto path = engine::Resources::TextPath(SHIPPED_RESOURCE)) {
+        source.Location = path.Value().string();
+    } else {
+        engine::Log::Error("Remote configuration: {}", path.Error());
+    }
+    return source;
+}
+
+void StartNext() {
+    State& s = S();
+    if (s.fetching || s.queue.empty()) return;
+    PendingFetch next = std::move(s.queue.front());
+    s.queue.pop_front();
+    s.fetching = true;
+    unsigned generation = s.generation;
+    Client().Fetch(next.expiration, [generation, done = std::move(next.done)](FetchOutcome outcome) {
+        if (S().generation != generation) return;
+        S().fetching = false;
+        if (done) done(outcome);
+        StartNext();
+    });
+}
+
+}  // namespace
+
+void Reset() {
+    State& s = S();
+    s.source.clear();
+    s.client.reset();
+    s.defaults.clear();
+    s.queue.clear();
+    s.fetching = false;
+    s.reported.clear();
+    ++s.generation;
+}
+
+void UseSource(std::string location) {
+    S().source = std::move(location);
+}
+
+const std::string& Source() {
+    return S().source;
+}
+
+void UseClient(std::unique_ptr<IRemoteValuesClient> client) {
+    State& s = S();
+    s.client = std::move(client);
+    s.queue.clear();
+    s.fetching = false;
+    ++s.generation;
+}
+
+namespace {
+
+// The client may read its clock on a worker (a fetch time, a throttling end); the game's clock
+// moves on the main thread, so the client reads a copy taken at the start of every frame.
+std::atomic<std::int64_t> g_wallNow{0};
+
+void StampWallClock() {
+    g_wallNow = engine::DateSource::WallNow().time_since_epoch().count();
+}
+
+Korvex::Clients::WallClock FrameWallClock() {
+    static const bool installed = [] {
+        engine::World::Get().AddSystem(engine::World::Phase::BeforeUpdate, StampWallClock);
+        return true;
+    }();
+    (void)installed;
+    StampWallClock();
+    return [] {
+        return std::chrono::system_clock::time_point(std::chrono::system_clock::duration(g_wallNow.load()));
+    };
+}
+
+}  // namespace
+
+IRemoteValuesClient& Client() {
+    State& s = S();
+    if (!s.client) s.client = Korvex::Clients::MakeRemoteValuesClient(MakeSource(), FrameWallClock());
+    return *s.client;
+}
+
+void SetDefaults(std::string_view owner, const Defaults& defaults) {
+    State& s = S();
+    s.defaults[std::string(owner)] = defaults;
+    Defaults all;
+    for (const auto& [_, own] : s.defaults)
+        for (const auto& [key, value] : own) all.insert_or_assign(key, value);
+    Client().SetDefaults(all);
+}
+
+void Fetch(std::chrono::seconds cacheExpiration, std::function<void(FetchOutcome)> done) {
+    S().queue.push_back({cacheExpiration, std::move(done)});
+    StartNext();
+}
+
+std::string FormatTime(std::chrono::system_clock::time_point t) {
+    std::time_t seconds = std::chrono::system_clock::to_time_t(t);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return fmt::format("{:%Y-%m-%d %H:%M:%S}", local);
+}
+
+void ReportWrongType(std::string_view key, const RemoteValue& value, const char* what) {
+    if (!S().reported.emplace(key).second) return;
+    engine::Log::Error("Remote config \"{}\": \"{}\" is not {}; the default is used", key, value.Text, what);
+}
+
+void ForgetReports() {
+    S().reported.clear();
+}
+
+}  // namespace RemoteValues
