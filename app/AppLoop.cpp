@@ -29,6 +29,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/Tasks.h"
 #include "engine/platform/Backend.h"
+#include "sdk/analytics/PlatformClients.h"
 #include "sdk/kernel/SdkCommands.h"
 #include "sdk/remote_config/RemoteValues.h"
 #include "shell/ShellScenes.h"
@@ -192,6 +193,10 @@ int AppLoop::Init(const Options& options) {
     // A document named on the command line is outside input: the client fetches it like any
     // other, and one that cannot be read or parsed takes the failure path (the game plays on).
     RemoteValues::UseSource(RemoteConfigLocation(options.RemoteConfig));
+    // The analytics outbox lives beside the saves.
+    Korvex::Clients::AnalyticsClientOptions analytics;
+    analytics.DataFolder = _dataDir;
+    PlatformClients::UseOptions(std::move(analytics));
     // The shell's view (scene, popups, boot) joins the board's in one "state" reply.
     if (const auto* board = engine::automation::Find("state")) {
         engine::automation::Register("state", [boardState = *board](const engine::automation::Json& c) {

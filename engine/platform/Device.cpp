@@ -14,6 +14,7 @@ namespace {
 
 std::optional<int> g_memory;
 std::optional<Device::Reachability> g_reachability;
+std::function<bool(const std::string&)> g_urlOpener;
 
 }  // namespace
 
@@ -38,6 +39,13 @@ Device::Reachability Device::InternetReachability() {
 #endif
 }
 
+Status Device::OpenUrl(const std::string& url) {
+    if (g_urlOpener) return g_urlOpener(url) ? Status() : Status::Failure("could not open " + url);
+    if (SDL_OpenURL(url.c_str()) != 0)
+        return Status::Failure("could not open " + url + ": " + SDL_GetError());
+    return Status();
+}
+
 void Device::OverrideSystemMemorySize(int megabytes) {
     if (megabytes < 0)
         g_memory.reset();
@@ -49,9 +57,14 @@ void Device::OverrideReachability(Reachability reachability) {
     g_reachability = reachability;
 }
 
+void Device::OverrideUrlOpener(std::function<bool(const std::string&)> opener) {
+    g_urlOpener = std::move(opener);
+}
+
 void Device::ClearOverrides() {
     g_memory.reset();
     g_reachability.reset();
+    g_urlOpener = nullptr;
 }
 
 }  // namespace engine

@@ -17,7 +17,7 @@
 #include "core/GameMgr.h"
 #include "core/GameSpawner.h"
 #include "core/LevelFiles.h"
-#include "core/Outbound.h"
+#include "core/Progress.h"
 #include "core/rules/LevelPuzzle.h"
 #include "data/LevelData.h"
 #include "data/PlayerDataSO.h"
@@ -128,7 +128,7 @@ TEST_F(AutoplayTest, WinsTheFirstLevelsThroughTheLessons) {
     // Level 1's lesson move 0 -> 1 wins it; one coin per released cat, and winning keeps them.
     EXPECT_EQ(report.Won[1].Moves, 1);
     EXPECT_EQ(report.Won[1].Coins, 4);
-    EXPECT_EQ(Outbound::Player().CurrentLevel, 4);
+    EXPECT_EQ(Progress::Player().CurrentLevel, 4);
     EXPECT_EQ(Lines(output, "level "), 4) << output;
     EXPECT_EQ(Lines(output, "level 1: moves 1, coins 4, "), 1) << output;
     EXPECT_EQ(Lines(output, "autoplay: 4 of 4 levels won"), 1) << output;
@@ -161,7 +161,7 @@ TEST_F(AutoplayTest, RunAutoplayWritesThePictureOfTheLastFrame) {
     EXPECT_EQ(RunAutoplay(*loop, o), 0);
     ASSERT_TRUE(fs::exists(o.Screenshot));
     EXPECT_GT(fs::file_size(o.Screenshot), 1000u);
-    EXPECT_EQ(Outbound::Player().CurrentLevel, 2);
+    EXPECT_EQ(Progress::Player().CurrentLevel, 2);
 }
 
 // A cage with its key and a bomb that leaves seven moves: the board read from the scene must be the
@@ -184,7 +184,7 @@ TEST_F(AutoplayTest, ReadsItemsOffTheBoardAndWinsObstacleLevels) {
     for (const auto& level : report.Won) EXPECT_EQ(level.Plans, 1) << "level " << level.Level;
     EXPECT_EQ(report.Won.at(1).Level, 5);
     EXPECT_LE(report.Won.at(1).Moves, 7);  // inside the bomb's count
-    EXPECT_EQ(Outbound::Player().CurrentLevel, 6);
+    EXPECT_EQ(Progress::Player().CurrentLevel, 6);
 }
 
 // With a solver that gives up at once every move is a fallback: legal, not losing, not undoing the
@@ -224,7 +224,7 @@ TEST_P(AutoplayFailureTest, StopsWithALineThatSaysWhy) {
     std::string line = "level 3: not won: " + std::string(c.Says);
     EXPECT_EQ(Lines(output, line), 1) << output;
     EXPECT_NE(report.Failure.find(c.Says), std::string::npos) << report.Failure;
-    EXPECT_EQ(Outbound::Player().CurrentLevel, 3);
+    EXPECT_EQ(Progress::Player().CurrentLevel, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Autoplay, AutoplayFailureTest,

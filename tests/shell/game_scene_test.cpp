@@ -38,7 +38,7 @@ protected:
         player = std::make_unique<Velloran::PlayerDataSO>();
         player->InitData();
         player->CurrentLevel = 6;
-        Velloran::Outbound::UsePlayer(player.get());
+        Velloran::Progress::UsePlayer(player.get());
         Velloran::RegisterBoardCommands();
         Velloran::LoadShellSkeletons();
         // The built art, for the tests that look at a picture.
@@ -79,7 +79,10 @@ TEST_F(GameSceneTest, TheRetryPopupRestartsTheLevel) {
     EXPECT_EQ(Mgr().ShowingPopupCount(), 1);
     ASSERT_TRUE(engine::Input::PressButton("btnRetry").Ok());
     EXPECT_EQ(Mgr().ShowingPopupCount(), 0);
-    EXPECT_EQ(Outbound("SDKManager.ShowInterstitial"), 1);  // the board's retry asks for an ad
+    // The board's retry asks for an ad: the game's gate let it through.
+    auto shown = analytics->AttributionNamed("show_interstitial");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->Values, (AfValues{{"placement", "click_retry"}}));
     harness->Seconds(1.8);
     EXPECT_FALSE(Velloran::GameSpawner::Branches().empty());
 }
