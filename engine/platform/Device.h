@@ -16,6 +16,7 @@ public:
     // Installed memory in megabytes (SDL_GetSystemRAM), or the value a test set.
     static int SystemMemorySize();
     // A network interface other than loopback is up with an address; desktops have no carrier data.
+    // Main thread; the answer is at most about a second old (the first call reads it at once).
     static Reachability InternetReachability();
 
     // Hands the address to the platform (SDL_OpenURL: the browser or the store app).
