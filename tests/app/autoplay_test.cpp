@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "data/PlayerDataSO.h"
 #include "engine/automation/Commands.h"
 #include "engine/io/Preferences.h"
+#include "sdk/analytics/KorvexTrackingHelper.h"
 #include "tests/support/Harness.h"
 
 using namespace Velloran;
@@ -142,6 +144,57 @@ TEST_F(AutoplayTest, WinsTheFirstLevelsThroughTheLessons) {
     }
     EXPECT_EQ(shown, 3);
     EXPECT_EQ(hidden, 2);
+}
+
+// Every level played reaches analytics once, whether it started before the pipeline opened (and
+// waited in its queue) or after: its start, its end with the moves the game counted, its level-up,
+// and the coins of its completed branches.
+TEST_F(AutoplayTest, EveryLevelPlayedIsReportedToAnalytics) {
+    Start(LEVELS, 1);
+    engine::automation::SetRecording(true);
+    AutoplayReport report = Play(5);
+    for (int i = 0; i < 600; ++i) loop->Frame(AppLoop::FIXED_FRAME);  // past the queue's flush
+    engine::automation::Json events = engine::automation::TakeEvents();
+    engine::automation::SetRecording(false);
+    ASSERT_EQ(report.ExitCode, 0) << report.Failure << "\n" << output;
+    EXPECT_TRUE(KorvexTrackingHelper::NotReadyQueues.empty());
+
+    auto param = [](const engine::automation::Json& e, const char* key) {
+        for (const auto& kv : e["params"])
+            if (kv[0] == key) return kv[1];
+        return engine::automation::Json();
+    };
+    auto count = [&](const char* name, const std::function<bool(const engine::automation::Json&)>& match) {
+        int n = 0;
+        for (const auto& e : events)
+            if (e["kind"] == "analytics" && e["name"] == name && match(e)) ++n;
+        return n;
+    };
+    int coins = 0;
+    for (const auto& won : report.Won) {
+        SCOPED_TRACE(won.Level);
+        std::string level = std::to_string(won.Level);
+        coins += won.Coins;
+        EXPECT_EQ(count("level_start", [&](auto& e) { return param(e, "level") == level; }), 1);
+        EXPECT_EQ(count("level_end",
+                        [&](auto& e) {
+                            return param(e, "level") == level && param(e, "success") == "true" &&
+                                   param(e, "is_first_play") == "true" && param(e, "move_count") == won.Moves;
+                        }),
+                  1);
+        EXPECT_EQ(count("level_up", [&](auto& e) { return param(e, "level") == level; }), 1);
+    }
+    EXPECT_EQ(count("level_end", [](auto&) { return true; }), 5);
+    // A completed branch reports its coins twice: as the board's earning ("ingame") and as the
+    // shell's coin event on the screen shown ("Ingame").
+    for (const char* placement : {"ingame", "Ingame"}) {
+        double earned = 0;
+        for (const auto& e : events)
+            if (e["kind"] == "analytics" && e["name"] == "earn_virtual_currency" &&
+                param(e, "item_type") == "complete_a_branch" && param(e, "placement") == placement)
+                earned += param(e, "value").get<double>();
+        EXPECT_EQ(earned, coins) << placement;
+    }
 }
 
 // `--autoplay` on the offscreen backend leaves the picture the options ask for.

@@ -1,6 +1,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "app/AutomationDriver.h"
 #include "engine/io/Preferences.h"
 #include "engine/platform/AppLifecycle.h"
 #include "sdk/analytics/FireBaseController.h"
@@ -11,6 +12,7 @@
 #include "sdk/analytics/KorvexTrackingHelper.h"
 #include "sdk/kernel/Kernel.h"
 #include "sdk/kernel/KernelObject.h"
+#include "sdk/kernel/SdkCommands.h"
 #include "tests/sdk/SdkFixture.h"
 
 namespace sdk_test {
@@ -416,6 +418,20 @@ TEST_F(QueueTest, AnUnavailableServiceStillCountsAsInitialisedButStartsNoFetch) 
     Kernel::Resolve<FireBaseController>().LogEvent("untyped");
     EXPECT_EQ(analytics->EventNames(), std::vector<std::string>{"untyped"});
     EXPECT_EQ(KorvexTrackingHelper::NotReadyQueues.size(), 1u);
+}
+
+TEST_F(QueueTest, TheAutomationCommandShowsThePipelineAndTheOutbox) {
+    RegisterSdkCommands();
+    auto send = [] { return Json::parse(Velloran::AutomationDriver::HandleLine(R"({"cmd":"analytics"})")); };
+    analytics->Stats = {7, 3, 0};
+    client->Publish({});
+    Boot();
+    PostShop("queued", false);
+    EXPECT_EQ(send(), Json::parse(R"({"ok":true,"ready":false,"queued":1,"outbox":7,"uploaded":3})"));
+    harness->Seconds(7);
+    auto after = send();
+    EXPECT_EQ(after["ready"], true);
+    EXPECT_EQ(after["queued"], 0);
 }
 
 // ---- ad revenue -------------------------------------------------------------------------------
