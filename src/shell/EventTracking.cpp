@@ -30,6 +30,29 @@ void TestLine(fmt::format_string<A...> f, A&&... args) {
     engine::Log::Info("EventTracking: {}", fmt::format(f, std::forward<A>(args)...));
 }
 
+// Posts the typed event `fill` sets up, without an attribution copy; on a test device writes the
+// call and its arguments to the log instead.
+template <class Log, class Fill, class... A>
+void PostTyped(std::string_view call, Fill fill, const A&... args) {
+    if (EventTracking::isTestLevel()) {
+        TestLine("{}{}", call, (std::string() + ... + fmt::format(" {}", args)));
+        return;
+    }
+    Log log;
+    fill(log);
+    log.Post(false);
+}
+
+void LevelEnd(KorvexLogLevelEnd& log, int level, int boosters, int moves, int seconds, bool firstPlay,
+              bool success) {
+    log.level = std::to_string(level);
+    log.use_booster_count = boosters;
+    log.play_time = seconds;
+    log.move_count = moves;
+    log.success = success;
+    log.is_first_play = firstPlay;
+}
+
 template <std::size_t N>
 bool In(const std::array<int, N>& levels, int level) {
     return std::find(levels.begin(), levels.end(), level) != levels.end();
@@ -92,70 +115,49 @@ void EventTracking::SetUserProperty(const std::string& property, const std::stri
 }
 
 void EventTracking::LogEventLevelUp(int level) {
-    if (isTestLevel()) {
-        TestLine("LogEventLevelUp {}", level);
-        return;
-    }
-    KorvexLogLevelUp log;
-    log.level = std::to_string(level);
-    log.character = "user";
-    log.Post(false);
+    PostTyped<KorvexLogLevelUp>(
+        "LogEventLevelUp",
+        [&](auto& log) {
+            log.level = std::to_string(level);
+            log.character = "user";
+        },
+        level);
 }
 
 void EventTracking::LogEventGameWin(int level, int use_booster_count, int move_count, int play_time,
                                     bool is_first_play) {
-    if (isTestLevel()) {
-        TestLine("LogEventGameWin {} {} {} {} {}", level, use_booster_count, move_count, play_time,
-                 is_first_play);
-        return;
-    }
-    KorvexLogLevelEnd log;
-    log.level = std::to_string(level);
-    log.use_booster_count = use_booster_count;
-    log.play_time = play_time;
-    log.move_count = move_count;
-    log.success = true;
-    log.is_first_play = is_first_play;
-    log.Post(false);
+    PostTyped<KorvexLogLevelEnd>(
+        "LogEventGameWin",
+        [&](auto& log) {
+            LevelEnd(log, level, use_booster_count, move_count, play_time, is_first_play, true);
+        },
+        level, use_booster_count, move_count, play_time, is_first_play);
 }
 
 void EventTracking::LogEventGameLose(int level, int use_booster_count, const std::string& lose_cause,
                                      int move_count, int play_time, bool is_first_play) {
-    if (isTestLevel()) {
-        TestLine("LogEventGameLose {} {} {} {} {} {}", level, use_booster_count, lose_cause, move_count,
-                 play_time, is_first_play);
-        return;
-    }
-    KorvexLogLevelEnd log;
-    log.level = std::to_string(level);
-    log.use_booster_count = use_booster_count;
-    log.play_time = play_time;
-    log.move_count = move_count;
-    log.success = false;
-    log.is_first_play = is_first_play;
-    log.lose_cause = lose_cause;
-    log.Post(false);
+    PostTyped<KorvexLogLevelEnd>(
+        "LogEventGameLose",
+        [&](auto& log) {
+            LevelEnd(log, level, use_booster_count, move_count, play_time, is_first_play, false);
+            log.lose_cause = lose_cause;
+        },
+        level, use_booster_count, lose_cause, move_count, play_time, is_first_play);
 }
 
 void EventTracking::LogEventUseBooster(int level, const std::string& name) {
-    if (isTestLevel()) {
-        TestLine("LogEventUseBooster {} {}", level, name);
-        return;
-    }
-    KorvexLogUseBooster log;
-    log.name = name;
-    log.level = std::to_string(level);
-    log.Post(false);
+    PostTyped<KorvexLogUseBooster>(
+        "LogEventUseBooster",
+        [&](auto& log) {
+            log.name = name;
+            log.level = std::to_string(level);
+        },
+        level, name);
 }
 
 void EventTracking::LogEventClickIconShortcut(const std::string& shortcutName) {
-    if (isTestLevel()) {
-        TestLine("LogEventClickIconShortcut {}", shortcutName);
-        return;
-    }
-    KorvexLogClickIconShortcut log;
-    log.shortcut = shortcutName;
-    log.Post(false);
+    PostTyped<KorvexLogClickIconShortcut>(
+        "LogEventClickIconShortcut", [&](auto& log) { log.shortcut = shortcutName; }, shortcutName);
 }
 
 void EventTracking::LogEventShowClaimProgress(const std::string& action) {
@@ -187,23 +189,13 @@ void EventTracking::LogEventShowRate(ShowRateAction action, ShowRateOpenBy popup
 }
 
 void EventTracking::LogEventTutorialStart(const std::string& phase) {
-    if (isTestLevel()) {
-        TestLine("LogEventTutorialStart {}", phase);
-        return;
-    }
-    KorvexLogTutorialBegin log;
-    log.placement = phase;
-    log.Post(false);
+    PostTyped<KorvexLogTutorialBegin>(
+        "LogEventTutorialStart", [&](auto& log) { log.placement = phase; }, phase);
 }
 
 void EventTracking::LogEventTutorialFinish(const std::string& phase) {
-    if (isTestLevel()) {
-        TestLine("LogEventTutorialFinish {}", phase);
-        return;
-    }
-    KorvexLogTutorialComplete log;
-    log.placement = phase;
-    log.Post(false);
+    PostTyped<KorvexLogTutorialComplete>(
+        "LogEventTutorialFinish", [&](auto& log) { log.placement = phase; }, phase);
 }
 
 void EventTracking::LogEventShowShop(const std::string& action) {
@@ -257,14 +249,13 @@ void EventTracking::LogEventAppflyerShowVideoBooster() {
 }
 
 void EventTracking::SetCurrentScreenName(const std::string& screenName, const std::string& screenClass) {
-    if (isTestLevel()) {
-        TestLine("SetCurrentScreenName {} {}", screenName, screenClass);
-        return;
-    }
-    KorvexLogScreenView log;
-    log.screen_name = screenName;
-    log.screen_class = screenClass.empty() ? screenName : screenClass;
-    log.Post(false);
+    PostTyped<KorvexLogScreenView>(
+        "SetCurrentScreenName",
+        [&](auto& log) {
+            log.screen_name = screenName;
+            log.screen_class = screenClass.empty() ? screenName : screenClass;
+        },
+        screenName, screenClass);
 }
 
 void EventTracking::EarnVirtualCurrency(const std::string& virtualCurrencyName, double value,

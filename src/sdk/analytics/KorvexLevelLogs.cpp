@@ -82,14 +82,12 @@ Korvex::LogParameters KorvexLogSpentTime::GetParameters() {
     return list;
 }
 
-Korvex::LogParameters KorvexLogTutorialBegin::GetParameters() {
+template <class Self, EventNameEnum Name>
+Korvex::LogParameters KorvexLogTutorial<Self, Name>::GetParameters() {
     Korvex::LogParameters list;
     Text(list, P::placement, placement);
     return list;
 }
 
-Korvex::LogParameters KorvexLogTutorialComplete::GetParameters() {
-    Korvex::LogParameters list;
-    Text(list, P::placement, placement);
-    return list;
-}
+template class KorvexLogTutorial<KorvexLogTutorialBegin, EventNameEnum::tutorial_begin>;
+template class KorvexLogTutorial<KorvexLogTutorialComplete, EventNameEnum::tutorial_complete>;

@@ -73,18 +73,16 @@ public:
     Korvex::LogParameters GetParameters() override;
 };
 
+// A tutorial's begin or completion; the two events share their field.
+template <class Self, EventNameEnum Name>
+class KorvexLogTutorial : public KorvexAnalyticLog<Self, Name> {
+public:
+    std::string placement;
+
+    Korvex::LogParameters GetParameters() override;
+};
+
 class KorvexLogTutorialBegin
-    : public KorvexAnalyticLog<KorvexLogTutorialBegin, EventNameEnum::tutorial_begin> {
-public:
-    std::string placement;
-
-    Korvex::LogParameters GetParameters() override;
-};
-
+    : public KorvexLogTutorial<KorvexLogTutorialBegin, EventNameEnum::tutorial_begin> {};
 class KorvexLogTutorialComplete
-    : public KorvexAnalyticLog<KorvexLogTutorialComplete, EventNameEnum::tutorial_complete> {
-public:
-    std::string placement;
-
-    Korvex::LogParameters GetParameters() override;
-};
+    : public KorvexLogTutorial<KorvexLogTutorialComplete, EventNameEnum::tutorial_complete> {};
