@@ -56,23 +56,31 @@ Record RecordOf(const Board& board, int b) {
 // Branch order of the canonical form: order[k] is the board branch that comes k-th.
 void CanonicalOrder(const Records& records, int n, std::array<int, MAX_BRANCHES>& order) {
     for (int i = 0; i < n; ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.begin() + n, [&](int a, int b) { return records[a] < records[b]; });
+    for (int i = 1; i < n; ++i) {
+        const int v = order[i];
+        int j = i - 1;
+        while (j >= 0 && records[v] < records[order[j]]) {
+            order[j + 1] = order[j];
+            --j;
+        }
+        order[j + 1] = v;
+    }
 }
 
 // A branch's share of a position's hash. Shares are added, so the hash ignores the order of the
 // branches and a move updates it from the two branches it changes.
-std::uint64_t Share(const Record& r) {
+std::uint32_t Share(const Record& r) {
     std::uint64_t z = r.Cells ^ (static_cast<std::uint64_t>(r.Flags) * 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
+    return static_cast<std::uint32_t>((z ^ (z >> 31)) >> 32);
 }
 
 // Colour runs on a branch word: 1 + the slots whose colour differs from the one below; 0 when empty.
-int Runs(std::uint64_t cells) {
-    if (cells == 0) return 0;
+inline int Runs(std::uint64_t cells, int count) {
+    if (count == 0) return 0;
     const std::uint64_t x = cells & LOW_NIBBLES;
-    const std::uint64_t changes = (x ^ (x << 8)) & SlotMask(CountOf(cells)) & ~0xFFull;
+    const std::uint64_t changes = (x ^ (x << 8)) & SlotMask(count) & ~0xFFull;
     // A byte that differs gets bit 4 set; a multiply adds up the bytes.
     return 1 + static_cast<int>(((((changes + LOW_NIBBLES) >> 4) & EVERY_BYTE) * EVERY_BYTE) >> 56);
 }
@@ -81,15 +89,49 @@ int Runs(std::uint64_t cells) {
 // frozen branch's word is 0).
 int Distance(const Records& records, int n) {
     int h = 0;
-    for (int b = 0; b < n; ++b) h += Runs(records[b].Cells);
+    for (int b = 0; b < n; ++b) h += Runs(records[b].Cells, CountOf(records[b].Cells));
     return h;
+}
+
+// The outer run of a branch word holding `count` > 0 cats; `locked` has the bytes of locked cats.
+struct Outer {
+    std::uint8_t Top;  // colour + 1 of the outer cat
+    std::uint8_t Run;  // MovableRunLength
+    bool OneColour;
+};
+
+inline Outer OuterOf(std::uint64_t cells, int count, std::uint64_t locked) {
+    const auto top = static_cast<std::uint8_t>((cells >> (8 * (count - 1))) & 0x0F);
+    const std::uint64_t other = ((cells & LOW_NIBBLES) ^ (top * EVERY_BYTE)) & SlotMask(count);
+    const std::uint64_t stops = other | locked;
+    const int run = stops == 0 ? count : count - 1 - (63 - std::countl_zero(stops)) / 8;
+    return {top, static_cast<std::uint8_t>(run), other == 0};
+}
+
+// `count` outer cats of `from` (holding `fromCount`) move onto `to` (holding `toCount`, empty or of
+// their colour), on a board without items. A target that is now complete is released, or frozen to
+// wait for the rest of the board.
+struct PlainMove {
+    Record From;
+    Record To;
+    bool Completed;
+};
+
+inline PlainMove MoveCats(const Record& from, int fromCount, const Record& to, int toCount, bool toOneColour,
+                          int count, int capacity, PlayRule rule) {
+    const std::uint64_t moved = (from.Cells >> (8 * (fromCount - count))) & SlotMask(count);
+    PlainMove m{{from.Cells & SlotMask(fromCount - count), from.Flags},
+                {to.Cells | (moved << (8 * toCount)), to.Flags},
+                toCount + count == capacity && (toCount == 0 || toOneColour)};
+    if (m.Completed) m.To = {0, rule == PlayRule::Challenge ? detail::FROZEN_FLAG : to.Flags};
+    return m;
 }
 
 // A position of the search: its branches in canonical order, its hash and, for the best-first
 // search, the distance of a child.
 struct Position {
     Records Branches;
-    std::uint64_t Hash = 0;
+    std::uint32_t Hash = 0;
     int Distance = 0;
 };
 
@@ -110,6 +152,15 @@ struct Facts {
     int Distance = 0;
 };
 
+// A stored state besides its key: its hash and how it was first (or, with bombs, best) reached.
+struct Node {
+    std::uint32_t Hash;
+    std::uint32_t Parent;
+    std::uint32_t Depth;
+    std::uint8_t From;  // the move from the parent, in the parent's canonical order
+    std::uint8_t To;
+};
+
 class Search {
 public:
     Search(const Puzzle& puzzle, const SolverLimits& limits) : _limits(limits) {
@@ -125,8 +176,8 @@ public:
         for (std::size_t c = 0; c < _items.Codes.size(); ++c) {
             if (_items.Codes[c].Role == ItemRole::Lock) _lockCodes |= static_cast<std::uint16_t>(2u << c);
         }
-        _scratch.resize(_keyLen + sizeof(std::uint64_t));
-        _keys.resize(sizeof(std::uint64_t));
+        _keys.resize(64 * _keyLen + sizeof(std::uint64_t));
+        _nodes.reserve(64);
     }
 
     SolveResult Run() {
@@ -146,11 +197,11 @@ public:
             std::tie(goal, exhausted) = BreadthFirst(std::min(_limits.ShortestStates, _limits.MaxStates));
             result.Shortest = goal != NO_NODE;
         }
-        std::size_t explored = _depth.size();
+        std::size_t explored = _nodes.size();
         if (goal == NO_NODE && !exhausted) {
             Reset();
             std::tie(goal, exhausted) = BestFirst(_limits.MaxStates);
-            explored += _depth.size();
+            explored += _nodes.size();
         }
         result.StatesExplored = explored;
         if (goal != NO_NODE) {
@@ -164,15 +215,11 @@ public:
 
 private:
     // Keys: the records in canonical order, each its `_capacity` cells and its flags byte. Records are
-    // read and written as whole words, so the key store and the scratch key keep a word of slack.
+    // read and written as whole words, so the key store keeps a word of slack at its end.
     const std::uint8_t* KeyAt(std::uint32_t node) const { return _keys.data() + node * _keyLen; }
 
     void Reset() {
-        _keys.resize(sizeof(std::uint64_t));
-        _parent.clear();
-        _from.clear();
-        _to.clear();
-        _depth.clear();
+        _nodes.clear();
         std::fill(_table.begin(), _table.end(), 0);
     }
 
@@ -194,18 +241,9 @@ private:
             std::uint64_t word;
             std::memcpy(&word, r, sizeof word);  // little-endian: byte s is slot s
             p.Branches[b] = {word & cells, r[_capacity]};
-            p.Hash += Share(p.Branches[b]);
         }
+        p.Hash = _nodes[node].Hash;
         return p;
-    }
-
-    void WriteKey(const Position& p) {
-        for (int b = 0; b < _n; ++b) {
-            std::uint8_t* out = _scratch.data() + b * _recordLen;
-            std::memcpy(out, &p.Branches[b].Cells,
-                        sizeof p.Branches[b].Cells);  // the next record overwrites the rest
-            out[_capacity] = p.Branches[b].Flags;
-        }
     }
 
     Board BoardOf(const Position& p) const {
@@ -221,23 +259,30 @@ private:
         return board;
     }
 
-    // Table entries: the high half of the hash above node + 1 (0 is a free slot). The slot comes
-    // from the same half, so the table grows without touching the keys.
-    static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+    // Whether the key at `key` is that of `p`.
+    bool SameKey(const std::uint8_t* key, const Position& p) const {
+        const std::uint64_t cells = SlotMask(_capacity);
+        for (int b = 0; b < _n; ++b, key += _recordLen) {
+            std::uint64_t word;
+            std::memcpy(&word, key, sizeof word);
+            if ((word & cells) != p.Branches[b].Cells || key[_capacity] != p.Branches[b].Flags) return false;
+        }
+        return true;
+    }
 
-    // Finds the scratch key, of hash `hash`; returns its node or NO_NODE, and the slot where it would go.
-    std::uint32_t Find(std::uint64_t hash, std::size_t& slot) const {
+    // Finds `p`; returns its node or NO_NODE, and the slot where it would go. There is room in the
+    // table for one more state afterwards. Table entries hold the hash above node + 1 (0 is a free
+    // slot), and the slot comes from the hash, so the table grows without reading the keys.
+    std::uint32_t Find(const Position& p, std::size_t& slot) {
+        if ((_nodes.size() + 1) * 2 > _table.size()) Grow();
         const std::size_t mask = _table.size() - 1;
-        const std::uint32_t tag = Tag(hash);
+        const std::uint32_t tag = p.Hash;
         slot = tag & mask;
         for (;;) {
             const std::uint64_t v = _table[slot];
             if (v == 0) return NO_NODE;
             const auto node = static_cast<std::uint32_t>(v) - 1;
-            if (static_cast<std::uint32_t>(v >> 32) == tag &&
-                std::memcmp(KeyAt(node), _scratch.data(), _keyLen) == 0) {
-                return node;
-            }
+            if (static_cast<std::uint32_t>(v >> 32) == tag && SameKey(KeyAt(node), p)) return node;
             slot = (slot + 1) & mask;
         }
     }
@@ -254,83 +299,92 @@ private:
         }
     }
 
-    std::uint32_t Lookup(std::uint64_t hash) const {
-        if (_table.empty()) return NO_NODE;
-        std::size_t slot;
-        return Find(hash, slot);
-    }
-
-    // Stores the scratch key as a new state; returns its node.
-    std::uint32_t Insert(std::uint64_t hash, std::uint32_t parent, int from, int to, std::uint32_t depth) {
-        if ((_depth.size() + 1) * 2 > _table.size()) Grow();
-        std::size_t slot;
-        Find(hash, slot);
-        const auto node = static_cast<std::uint32_t>(_depth.size());
-        _keys.resize(_keys.size() + _keyLen);
-        std::memcpy(_keys.data() + node * _keyLen, _scratch.data(), _keyLen);
-        _parent.push_back(parent);
-        _from.push_back(static_cast<std::uint8_t>(from));
-        _to.push_back(static_cast<std::uint8_t>(to));
-        _depth.push_back(depth);
-        _table[slot] = (static_cast<std::uint64_t>(Tag(hash)) << 32) | (node + 1);
+    // Stores `p` as a new state in the free `slot` Find() gave; returns its node.
+    std::uint32_t Insert(const Position& p, std::size_t slot, std::uint32_t parent, int from, int to,
+                         std::uint32_t depth) {
+        const auto node = static_cast<std::uint32_t>(_nodes.size());
+        // A word of slack past the last key, for whole-word reads.
+        const std::size_t end = (node + 1) * _keyLen + sizeof(std::uint64_t);
+        if (end > _keys.size()) _keys.resize(std::max(end, 2 * _keys.size()));
+        std::uint8_t* out = _keys.data() + node * _keyLen;
+        for (int b = 0; b < _n; ++b, out += _recordLen) {
+            // The word's bytes past the cells are overwritten by the flags and the next record.
+            std::memcpy(out, &p.Branches[b].Cells, sizeof p.Branches[b].Cells);
+            out[_capacity] = p.Branches[b].Flags;
+        }
+        _nodes.push_back(
+            {p.Hash, parent, depth, static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to)});
+        _table[slot] = (static_cast<std::uint64_t>(p.Hash) << 32) | (node + 1);
         return node;
     }
 
-    void Describe(Facts& f, int b, const Record& r) const {
-        const int count = CountOf(r.Cells);
-        const bool open = detail::FlagPrison(r.Flags) < 0 && (r.Flags & detail::FROZEN_FLAG) == 0;
-        const std::uint32_t bit = 1u << b;
-        f.Count[b] = static_cast<std::uint8_t>(count);
-        if (count == 0) {
-            f.Top[b] = 0;
-            f.Run[b] = 0;
-            f.Runs[b] = 0;
-            f.Empty |= bit;
-            if (open) f.Take |= bit;
-            return;
-        }
-        std::uint64_t locked = 0;
-        if (_lockCodes != 0) {
-            for (int s = 0; s < count; ++s) {
-                if ((_lockCodes >> ((r.Cells >> (8 * s + 4)) & 0x0F)) & 1u) locked |= 0xFFull << (8 * s);
+    Facts Describe(const Position& p) const {
+        Facts f;
+        std::uint32_t give = 0, take = 0, empty = 0, oneColour = 0, likePrevious = 0;
+        for (int b = 0; b < _n; ++b) {
+            const Record& r = p.Branches[b];
+            const std::uint32_t bit = 1u << b;
+            const int count = CountOf(r.Cells);
+            // Not behind a prison (its group in the low bits) and not frozen.
+            const bool open = (r.Flags & (0x0F | detail::FROZEN_FLAG)) == 0;
+            if (b > 0 && r == p.Branches[b - 1]) likePrevious |= bit;
+            f.Count[b] = static_cast<std::uint8_t>(count);
+            if (count == 0) {
+                f.Top[b] = f.Run[b] = f.Runs[b] = 0;
+                empty |= bit;
+                if (open) take |= bit;
+                continue;
             }
+            std::uint64_t locked = 0;
+            if (_lockCodes != 0) {
+                for (int s = 0; s < count; ++s) {
+                    if ((_lockCodes >> ((r.Cells >> (8 * s + 4)) & 0x0F)) & 1u) locked |= 0xFFull << (8 * s);
+                }
+            }
+            const Outer outer = OuterOf(r.Cells, count, locked);
+            const bool completed = count == _capacity && outer.OneColour && locked == 0;
+            f.Top[b] = outer.Top;
+            f.Run[b] = outer.Run;
+            f.Runs[b] = static_cast<std::uint8_t>(_ranked ? Runs(r.Cells, count) : 0);
+            f.ByTop[outer.Top] |= bit;
+            f.Distance += f.Runs[b];
+            ++f.NonEmpty;
+            if (outer.OneColour) oneColour |= bit;
+            if (open && !completed && outer.Run > 0) give |= bit;
+            if (open && !completed && count < _capacity) take |= bit;
         }
-        const auto top = static_cast<std::uint8_t>((r.Cells >> (8 * (count - 1))) & 0x0F);
-        const std::uint64_t other = ((r.Cells & LOW_NIBBLES) ^ (top * EVERY_BYTE)) & SlotMask(count);
-        const std::uint64_t stops = other | locked;
-        const int run = stops == 0 ? count : count - 1 - (63 - std::countl_zero(stops)) / 8;
-        const bool completed = count == _capacity && other == 0 && locked == 0;
-        f.Top[b] = top;
-        f.Run[b] = static_cast<std::uint8_t>(run);
-        f.ByTop[top] |= bit;
-        ++f.NonEmpty;
-        if (other == 0) f.OneColour |= bit;
-        if (open && !completed && run > 0) f.Give |= bit;
-        if (open && !completed && count < _capacity) f.Take |= bit;
-        f.Runs[b] = static_cast<std::uint8_t>(_ranked ? Runs(r.Cells) : 0);
-        f.Distance += f.Runs[b];
+        f.Give = give;
+        f.Take = take;
+        f.Empty = empty;
+        f.OneColour = oneColour;
+        f.LikePrevious = likePrevious;
+        return f;
     }
 
-    // `p` with branches i and j replaced by a and b, in canonical order, into `out`.
+    // `p` with branches i and j replaced by a and b, in canonical order, into `out`. Each new record
+    // moves to its place past records that are in order.
     void Replace(const Position& p, int i, int j, Record a, Record b, Records& out) const {
-        if (b < a) std::swap(a, b);
-        int k = 0;
-        int placed = 0;
-        for (int s = 0; s < _n; ++s) {
-            if (s == i || s == j) continue;
-            const Record& r = p.Branches[s];
-            if (placed == 0 && a < r) {
-                out[k++] = a;
-                placed = 1;
+        std::copy_n(p.Branches.begin(), _n, out.begin());
+        auto place = [&](int k, const Record& r) {
+            int moved = k;
+            while (moved > 0 && r < out[moved - 1]) {
+                out[moved] = out[moved - 1];
+                --moved;
             }
-            if (placed == 1 && b < r) {
-                out[k++] = b;
-                placed = 2;
+            while (moved + 1 < _n && out[moved + 1] < r) {
+                out[moved] = out[moved + 1];
+                ++moved;
             }
-            out[k++] = r;
-        }
-        if (placed == 0) out[k++] = a;
-        if (placed < 2) out[k++] = b;
+            out[moved] = r;
+            return moved;
+        };
+        const int at = place(i, a);
+        // Branch j's old record was passed over on the way: it sits one further along.
+        if (at <= j && j < i)
+            ++j;
+        else if (i < j && j <= at)
+            --j;
+        place(j, b);
     }
 
     // The position after `count` cats of branch i move onto branch j, on a board without items.
@@ -338,16 +392,12 @@ private:
     bool PlainChild(const Position& p, const Facts& f, int i, int j, int count, Position& child) const {
         const Record& ri = p.Branches[i];
         const Record& rj = p.Branches[j];
-        const std::uint64_t moved = (ri.Cells >> (8 * (f.Count[i] - count))) & SlotMask(count);
-        const Record ni{ri.Cells & SlotMask(f.Count[i] - count), ri.Flags};
-        Record nj{rj.Cells | (moved << (8 * f.Count[j])), rj.Flags};
+        const PlainMove m =
+            MoveCats(ri, f.Count[i], rj, f.Count[j], (f.OneColour >> j) & 1u, count, _capacity, _start.Rule);
+        const Record& ni = m.From;
+        const Record& nj = m.To;
         // The moved cats join the target's outer run, and leave a run behind only when all of it went.
-        int runsJ = f.Count[j] == 0 ? 1 : f.Runs[j];
-        if (f.Count[j] + count == _capacity && (f.Count[j] == 0 || ((f.OneColour >> j) & 1u))) {
-            // Completed: released, or frozen to wait for the rest of the board.
-            nj = {0, _start.Rule == PlayRule::Challenge ? detail::FROZEN_FLAG : rj.Flags};
-            runsJ = 0;
-        }
+        const int runsJ = m.Completed ? 0 : f.Count[j] == 0 ? 1 : f.Runs[j];
         Replace(p, i, j, ni, nj, child.Branches);
         child.Hash = p.Hash - Share(ri) - Share(rj) + Share(ni) + Share(nj);
         child.Distance = f.Distance - f.Runs[j] + runsJ - (count == f.Run[i] ? 1 : 0);
@@ -372,16 +422,12 @@ private:
         return true;
     }
 
-    // Calls visit(child, from, to, won) for every move worth trying from `p`, with the child's key in
-    // the scratch buffer, until visit returns false. Identical branches give identical moves, so only
+    // Calls visit(child, from, to, won) for every move worth trying from `p`, in the order the moves
+    // were always tried, until visit returns false. Identical branches give identical moves, so only
     // the first is tried, and moving a whole one-colour branch onto an empty one only swaps two.
     template <class Visit>
     void ForEachMove(const Position& p, std::uint32_t depth, Visit&& visit) {
-        Facts f;
-        for (int b = 0; b < _n; ++b) {
-            Describe(f, b, p.Branches[b]);
-            if (b > 0 && p.Branches[b] == p.Branches[b - 1]) f.LikePrevious |= 1u << b;
-        }
+        const Facts f = Describe(p);
         Position child;
         for (std::uint32_t givers = f.Give & ~f.LikePrevious; givers != 0; givers &= givers - 1) {
             const int i = std::countr_zero(givers);
@@ -402,7 +448,6 @@ private:
                 } else if (!ItemChild(p, i, j, depth, child, won)) {
                     continue;
                 }
-                WriteKey(child);
                 if (!visit(child, i, j, won)) return;
             }
         }
@@ -411,19 +456,21 @@ private:
     std::pair<std::uint32_t, bool> BreadthFirst(std::size_t maxStates) {
         _ranked = false;
         const Position start = StartPosition();
-        WriteKey(start);
-        Insert(start.Hash, NO_NODE, 0, 0, 0);
-        for (std::uint32_t node = 0; node < _depth.size(); ++node) {
-            const std::uint32_t depth = _depth[node];
+        std::size_t slot;
+        Find(start, slot);
+        Insert(start, slot, NO_NODE, 0, 0, 0);
+        for (std::uint32_t node = 0; node < _nodes.size(); ++node) {
+            const std::uint32_t depth = _nodes[node].Depth;
             std::uint32_t goal = NO_NODE;
             bool full = false;
             ForEachMove(PositionOf(node), depth, [&](const Position& child, int from, int to, bool won) {
-                if (Lookup(child.Hash) != NO_NODE) return true;
-                if (_depth.size() >= maxStates) {
+                std::size_t slot;
+                if (Find(child, slot) != NO_NODE) return true;
+                if (_nodes.size() >= maxStates) {
                     full = true;
                     return false;
                 }
-                const std::uint32_t c = Insert(child.Hash, node, from, to, depth + 1);
+                const std::uint32_t c = Insert(child, slot, node, from, to, depth + 1);
                 if (won) goal = c;
                 return !won;
             });
@@ -439,34 +486,37 @@ private:
         using Entry = std::tuple<int, std::uint32_t, std::uint32_t>;
         std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
         const Position start = StartPosition();
-        WriteKey(start);
-        open.emplace(start.Distance, 0, Insert(start.Hash, NO_NODE, 0, 0, 0));
+        std::size_t slot;
+        Find(start, slot);
+        open.emplace(start.Distance, 0, Insert(start, slot, NO_NODE, 0, 0, 0));
         while (!open.empty()) {
             // Plain copies, not structured bindings: clang 14 cannot capture those in the lambda below.
             const std::uint32_t depth = std::get<1>(open.top());
             const std::uint32_t node = std::get<2>(open.top());
             open.pop();
-            if (depth != _depth[node]) continue;  // reached again more cheaply since
+            if (depth != _nodes[node].Depth) continue;  // reached again more cheaply since
             std::uint32_t goal = NO_NODE;
             bool full = false;
             ForEachMove(PositionOf(node), depth, [&](const Position& child, int from, int to, bool won) {
-                const std::uint32_t known = Lookup(child.Hash);
+                std::size_t slot;
+                const std::uint32_t known = Find(child, slot);
                 if (known != NO_NODE) {
                     // With bombs a position reached in fewer moves is a better position.
-                    if (_hasBombs && _depth[known] > depth + 1) {
-                        _depth[known] = depth + 1;
-                        _parent[known] = node;
-                        _from[known] = static_cast<std::uint8_t>(from);
-                        _to[known] = static_cast<std::uint8_t>(to);
+                    if (_hasBombs && _nodes[known].Depth > depth + 1) {
+                        Node& k = _nodes[known];
+                        k.Depth = depth + 1;
+                        k.Parent = node;
+                        k.From = static_cast<std::uint8_t>(from);
+                        k.To = static_cast<std::uint8_t>(to);
                         open.emplace(child.Distance, depth + 1, known);
                     }
                     return true;
                 }
-                if (_depth.size() >= maxStates) {
+                if (_nodes.size() >= maxStates) {
                     full = true;
                     return false;
                 }
-                const std::uint32_t c = Insert(child.Hash, node, from, to, depth + 1);
+                const std::uint32_t c = Insert(child, slot, node, from, to, depth + 1);
                 if (won) {
                     goal = c;
                     return false;
@@ -483,9 +533,10 @@ private:
     // Turns the canonical path to `goal` into moves on the puzzle's own branches.
     std::vector<Move> Replay(std::uint32_t goal) const {
         std::vector<std::pair<int, int>> path;
-        for (std::uint32_t n = goal; _parent[n] != NO_NODE; n = _parent[n])
-            path.emplace_back(_from[n], _to[n]);
+        for (std::uint32_t n = goal; _nodes[n].Parent != NO_NODE; n = _nodes[n].Parent)
+            path.emplace_back(_nodes[n].From, _nodes[n].To);
         std::reverse(path.begin(), path.end());
+        if (_plain) return PlainReplay(path);
         std::vector<Move> moves;
         Board board = _start;
         for (std::size_t m = 0; m < path.size(); ++m) {
@@ -501,6 +552,54 @@ private:
         return moves;
     }
 
+    // Replay() on a board without items, keeping the canonical order up to date instead of sorting it
+    // again after every move. Identical branches are taken in index order, as CanonicalOrder does.
+    std::vector<Move> PlainReplay(const std::vector<std::pair<int, int>>& path) const {
+        Records real;
+        for (int b = 0; b < _n; ++b) real[b] = RecordOf(_start, b);
+        std::array<int, MAX_BRANCHES> order{};
+        CanonicalOrder(real, _n, order);
+        auto before = [&](int x, int y) { return real[x] < real[y] || (real[x] == real[y] && x < y); };
+        auto place = [&](int k) {
+            const int v = order[k];
+            while (k > 0 && before(v, order[k - 1])) {
+                order[k] = order[k - 1];
+                --k;
+            }
+            while (k + 1 < _n && before(order[k + 1], v)) {
+                order[k] = order[k + 1];
+                ++k;
+            }
+            order[k] = v;
+            return k;
+        };
+        std::vector<Move> moves;
+        moves.reserve(path.size());
+        for (const auto& [from, to] : path) {
+            const int a = order[from];
+            const int b = order[to];
+            const int countA = CountOf(real[a].Cells);
+            const int countB = CountOf(real[b].Cells);
+            const int count = std::min<int>(OuterOf(real[a].Cells, countA, 0).Run, _capacity - countB);
+            const bool oneColour = countB > 0 && OuterOf(real[b].Cells, countB, 0).OneColour;
+            const PlainMove m =
+                MoveCats(real[a], countA, real[b], countB, oneColour, count, _capacity, _start.Rule);
+            moves.push_back({a, b, count});
+            real[a] = m.From;
+            const int at = place(from);
+            // Branch b was passed over on the way: it sits one further along.
+            int k = to;
+            if (at <= k && k < from) {
+                ++k;
+            } else if (from < k && k <= at) {
+                --k;
+            }
+            real[b] = m.To;
+            place(k);
+        }
+        return moves;
+    }
+
     SolverLimits _limits;
     ItemTable _items;
     Board _start;
@@ -512,12 +611,8 @@ private:
     bool _plain = false;
     bool _ranked = false;          // positions carry their distance (best-first)
     std::uint16_t _lockCodes = 0;  // bit c: item code c locks its cat
-    std::vector<std::uint8_t> _scratch;
     std::vector<std::uint8_t> _keys;
-    std::vector<std::uint32_t> _parent;
-    std::vector<std::uint8_t> _from;
-    std::vector<std::uint8_t> _to;
-    std::vector<std::uint32_t> _depth;
+    std::vector<Node> _nodes;
     std::vector<std::uint64_t> _table;
 };
 
