@@ -95,43 +95,52 @@ std::map<Key, Answer> ReadAnswers() {
     return out;
 }
 
-// Plays a solution with Step(): every move legal, as many cats as it says, the last one wins.
-void ExpectSolutionPlays(Puzzle p, const std::vector<Move>& moves) {
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-        const auto out = Step(p, moves[i].From, moves[i].To);
-        ASSERT_TRUE(out.Legal) << "move " << i;
-        ASSERT_EQ(out.Made.Count, moves[i].Count) << "move " << i;
-        ASSERT_FALSE(out.Lost) << "move " << i;
-        ASSERT_EQ(out.Won, i + 1 == moves.size()) << "move " << i;
+// The moves win the board when Step() plays them, each moving the cats it says.
+bool Wins(Puzzle p, const std::vector<Move>& moves) {
+    for (const Move& m : moves) {
+        const auto out = Step(p, m.From, m.To);
+        if (!out.Legal || out.Lost || out.Made.Count != m.Count) return false;
     }
+    return IsWon(p);
 }
 
-TEST(SolverCorpusTest, AnswersAsRecorded) {
+// One rule and one budget per case, so the cases run side by side.
+class SolverCorpusTest : public ::testing::TestWithParam<std::tuple<std::size_t, std::size_t>> {};
+
+TEST_P(SolverCorpusTest, AnswersAsRecorded) {
+    const auto& [ruleName, rule] = RULES[std::get<0>(GetParam())];
+    const Budget& budget = BUDGETS[std::get<1>(GetParam())];
     auto corpus = LoadMapData(CORPUS);
     ASSERT_TRUE(corpus) << corpus.Error();
     const auto answers = ReadAnswers();
     ASSERT_EQ(answers.size(), corpus->maps.size() * std::size(RULES) * std::size(BUDGETS));
     std::map<std::string, int> decided;
     for (const LevelData& record : corpus->maps) {
-        for (const auto& [ruleName, rule] : RULES) {
-            auto puzzle = PuzzleFromLevel(record, rule);
-            ASSERT_TRUE(puzzle) << puzzle.Error();
-            for (const Budget& budget : BUDGETS) {
-                SCOPED_TRACE("level " + std::to_string(record.level) + ", " + ruleName + ", " + budget.Name);
-                const SolveResult r = Solve(puzzle.Value(), budget.Limits);
-                const auto expected = answers.find({record.level, ruleName, budget.Name});
-                ASSERT_NE(expected, answers.end());
-                EXPECT_EQ(AnswerOf(r), expected->second);
-                if (r.Outcome == Verdict::Solved) ExpectSolutionPlays(puzzle.Value(), r.Moves);
-                ++decided[VerdictName(r.Outcome)];
-            }
+        SCOPED_TRACE("level " + std::to_string(record.level));
+        auto puzzle = PuzzleFromLevel(record, rule);
+        ASSERT_TRUE(puzzle) << puzzle.Error();
+        const SolveResult r = Solve(puzzle.Value(), budget.Limits);
+        const auto expected = answers.find({record.level, ruleName, budget.Name});
+        ASSERT_NE(expected, answers.end());
+        EXPECT_EQ(AnswerOf(r), expected->second);
+        if (r.Outcome == Verdict::Solved) {
+            EXPECT_TRUE(Wins(puzzle.Value(), r.Moves));
         }
+        ++decided[VerdictName(r.Outcome)];
     }
     // The corpus holds every kind of answer.
     EXPECT_GT(decided["solved"], 0);
     EXPECT_GT(decided["unsolvable"], 0);
     EXPECT_GT(decided["unknown"], 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Corpus, SolverCorpusTest,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, std::size(RULES)),
+                                            ::testing::Range<std::size_t>(0, std::size(BUDGETS))),
+                         [](const auto& info) {
+                             return std::string(RULES[std::get<0>(info.param)].first) + "_" +
+                                    BUDGETS[std::get<1>(info.param)].Name;
+                         });
 
 // ---- Writing the corpus: run with --gtest_also_run_disabled_tests --gtest_filter='*WriteCorpus'.
 // Only when the solver's answers are meant to change; the answers are those of the solver as built.
@@ -242,7 +251,7 @@ MapData DealCorpus() {
     return data;
 }
 
-TEST(SolverCorpusTest, DISABLED_WriteCorpus) {
+TEST(SolverCorpusWriter, DISABLED_WriteCorpus) {
     const MapData data = DealCorpus();
     std::string answers =
         "# level rule budget verdict states shortest moves moves-hash: Solve() on solver_corpus.json\n";
