@@ -128,7 +128,7 @@ inline PlainMove MoveCats(const Record& from, int fromCount, const Record& to, i
 }
 
 // A position of the search: its branches in canonical order, its hash and, for the best-first
-// search, the distance of a child.
+// search, its distance.
 struct Position {
     Records Branches;
     std::uint32_t Hash = 0;
@@ -139,9 +139,8 @@ struct Position {
 // masks have bit b for branch b.
 struct Facts {
     std::array<std::uint8_t, MAX_BRANCHES> Count;
-    std::array<std::uint8_t, MAX_BRANCHES> Top;   // colour + 1 of the outer cat, 0 when empty
-    std::array<std::uint8_t, MAX_BRANCHES> Run;   // MovableRunLength
-    std::array<std::uint8_t, MAX_BRANCHES> Runs;  // colour runs (best-first only)
+    std::array<std::uint8_t, MAX_BRANCHES> Top;  // colour + 1 of the outer cat, 0 when empty
+    std::array<std::uint8_t, MAX_BRANCHES> Run;  // MovableRunLength
     std::uint32_t OneColour = 0;
     std::uint32_t Give = 0;  // CanGive, and not frozen
     std::uint32_t Take = 0;  // CanReceive the outer colour (any colour when empty)
@@ -149,7 +148,6 @@ struct Facts {
     std::uint32_t LikePrevious = 0;         // the same as the branch before it
     std::array<std::uint32_t, 16> ByTop{};  // non-empty branches by Top
     int NonEmpty = 0;
-    int Distance = 0;
 };
 
 // A stored state besides its key: its hash and how it was first (or, with bombs, best) reached.
@@ -330,7 +328,7 @@ private:
             if (b > 0 && r == p.Branches[b - 1]) likePrevious |= bit;
             f.Count[b] = static_cast<std::uint8_t>(count);
             if (count == 0) {
-                f.Top[b] = f.Run[b] = f.Runs[b] = 0;
+                f.Top[b] = f.Run[b] = 0;
                 empty |= bit;
                 if (open) take |= bit;
                 continue;
@@ -345,9 +343,7 @@ private:
             const bool completed = count == _capacity && outer.OneColour && locked == 0;
             f.Top[b] = outer.Top;
             f.Run[b] = outer.Run;
-            f.Runs[b] = static_cast<std::uint8_t>(_ranked ? Runs(r.Cells, count) : 0);
             f.ByTop[outer.Top] |= bit;
-            f.Distance += f.Runs[b];
             ++f.NonEmpty;
             if (outer.OneColour) oneColour |= bit;
             if (open && !completed && outer.Run > 0) give |= bit;
@@ -396,11 +392,15 @@ private:
             MoveCats(ri, f.Count[i], rj, f.Count[j], (f.OneColour >> j) & 1u, count, _capacity, _start.Rule);
         const Record& ni = m.From;
         const Record& nj = m.To;
-        // The moved cats join the target's outer run, and leave a run behind only when all of it went.
-        const int runsJ = m.Completed ? 0 : f.Count[j] == 0 ? 1 : f.Runs[j];
         Replace(p, i, j, ni, nj, child.Branches);
         child.Hash = p.Hash - Share(ri) - Share(rj) + Share(ni) + Share(nj);
-        child.Distance = f.Distance - f.Runs[j] + runsJ - (count == f.Run[i] ? 1 : 0);
+        if (_ranked) {
+            // The moved cats join the target's outer run (or complete it), and leave a run behind only
+            // when all of it went.
+            const int before = Runs(rj.Cells, f.Count[j]);
+            const int after = m.Completed ? 0 : f.Count[j] == 0 ? 1 : before;
+            child.Distance = p.Distance - before + after - (count == f.Run[i] ? 1 : 0);
+        }
         return ni.Cells == 0 && nj.Cells == 0 && f.NonEmpty == (f.Count[j] > 0 ? 2 : 1);
     }
 
@@ -491,13 +491,16 @@ private:
         open.emplace(start.Distance, 0, Insert(start, slot, NO_NODE, 0, 0, 0));
         while (!open.empty()) {
             // Plain copies, not structured bindings: clang 14 cannot capture those in the lambda below.
+            const int distance = std::get<0>(open.top());
             const std::uint32_t depth = std::get<1>(open.top());
             const std::uint32_t node = std::get<2>(open.top());
             open.pop();
             if (depth != _nodes[node].Depth) continue;  // reached again more cheaply since
+            Position position = PositionOf(node);
+            position.Distance = distance;
             std::uint32_t goal = NO_NODE;
             bool full = false;
-            ForEachMove(PositionOf(node), depth, [&](const Position& child, int from, int to, bool won) {
+            ForEachMove(position, depth, [&](const Position& child, int from, int to, bool won) {
                 std::size_t slot;
                 const std::uint32_t known = Find(child, slot);
                 if (known != NO_NODE) {
