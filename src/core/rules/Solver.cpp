@@ -18,6 +18,7 @@ using detail::MAX_BRANCHES;
 using detail::MAX_SLOTS;
 
 constexpr std::uint32_t NO_NODE = 0xFFFFFFFFu;
+constexpr std::uint32_t NO_FUSE = 0xFFFFFFFFu;
 constexpr std::uint64_t LOW_NIBBLES = 0x0F0F0F0F0F0F0F0Full;
 constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101ull;
 
@@ -109,7 +110,7 @@ inline Outer OuterOf(std::uint64_t cells, int count, std::uint64_t locked) {
 }
 
 // `count` outer cats of `from` (holding `fromCount`) move onto `to` (holding `toCount`, empty or of
-// their colour), on a board without items. A target that is now complete is released, or frozen to
+// their colour), on a board without locks. A target that is now complete is released, or frozen to
 // wait for the rest of the board.
 struct PlainMove {
     Record From;
@@ -119,7 +120,13 @@ struct PlainMove {
 
 inline PlainMove MoveCats(const Record& from, int fromCount, const Record& to, int toCount, bool toOneColour,
                           int count, int capacity, PlayRule rule) {
-    const std::uint64_t moved = (from.Cells >> (8 * (fromCount - count))) & SlotMask(count);
+    std::uint64_t moved = (from.Cells >> (8 * (fromCount - count))) & SlotMask(count);
+    if (moved & ~LOW_NIBBLES) {
+        // Cats jump one at a time, the outer one first, so the items they carry land in reverse order.
+        std::uint64_t reversed = 0;
+        for (int k = 0; k < count; ++k) reversed |= ((moved >> (8 * k)) & 0xFF) << (8 * (count - 1 - k));
+        moved = reversed;
+    }
     PlainMove m{{from.Cells & SlotMask(fromCount - count), from.Flags},
                 {to.Cells | (moved << (8 * toCount)), to.Flags},
                 toCount + count == capacity && (toCount == 0 || toOneColour)};
@@ -139,8 +146,9 @@ struct Position {
 // masks have bit b for branch b.
 struct Facts {
     std::array<std::uint8_t, MAX_BRANCHES> Count;
-    std::array<std::uint8_t, MAX_BRANCHES> Top;  // colour + 1 of the outer cat, 0 when empty
-    std::array<std::uint8_t, MAX_BRANCHES> Run;  // MovableRunLength
+    std::array<std::uint8_t, MAX_BRANCHES> Top;    // colour + 1 of the outer cat, 0 when empty
+    std::array<std::uint8_t, MAX_BRANCHES> Run;    // MovableRunLength
+    std::array<std::uint32_t, MAX_BRANCHES> Fuse;  // moves after which its first bomb goes off
     std::uint32_t OneColour = 0;
     std::uint32_t Give = 0;  // CanGive, and not frozen
     std::uint32_t Take = 0;  // CanReceive the outer colour (any colour when empty)
@@ -169,10 +177,17 @@ public:
         _recordLen = static_cast<std::size_t>(_capacity) + 1;
         _keyLen = _recordLen * static_cast<std::size_t>(_n);
         _hasBombs = puzzle.HasBombs();
-        // Without items a move changes only its two branches, and it can never strand one.
-        _plain = _items.Codes.empty() && _items.LockGroups.empty();
+        // Without locks a move changes only its two branches (keys and bombs travel with their cats
+        // and leave with them), and it can never strand a branch.
+        _plain = _items.LockGroups.empty();
+        _fuse.fill(NO_FUSE);
         for (std::size_t c = 0; c < _items.Codes.size(); ++c) {
-            if (_items.Codes[c].Role == ItemRole::Lock) _lockCodes |= static_cast<std::uint16_t>(2u << c);
+            const auto bit = static_cast<std::uint16_t>(2u << c);
+            if (_items.Codes[c].Role == ItemRole::Lock) _lockCodes |= bit;
+            if (_items.Codes[c].Role == ItemRole::Bomb) {
+                _bombCodes |= bit;
+                _fuse[c + 1] = static_cast<std::uint32_t>(std::max(0, _items.Codes[c].Tag));
+            }
         }
         _keys.resize(64 * _keyLen + sizeof(std::uint64_t));
         _nodes.reserve(64);
@@ -316,6 +331,17 @@ private:
         return node;
     }
 
+    // The smallest count of the bombs on a branch word, NO_FUSE without bombs.
+    std::uint32_t Fuse(std::uint64_t cells) const {
+        std::uint32_t fuse = NO_FUSE;
+        if (_bombCodes == 0) return fuse;
+        for (; cells != 0; cells >>= 8) {
+            const auto code = static_cast<int>((cells >> 4) & 0x0F);
+            if ((_bombCodes >> code) & 1u) fuse = std::min(fuse, _fuse[code]);
+        }
+        return fuse;
+    }
+
     Facts Describe(const Position& p) const {
         Facts f;
         std::uint32_t give = 0, take = 0, empty = 0, oneColour = 0, likePrevious = 0;
@@ -327,6 +353,7 @@ private:
             const bool open = (r.Flags & (0x0F | detail::FROZEN_FLAG)) == 0;
             if (b > 0 && r == p.Branches[b - 1]) likePrevious |= bit;
             f.Count[b] = static_cast<std::uint8_t>(count);
+            f.Fuse[b] = Fuse(r.Cells);
             if (count == 0) {
                 f.Top[b] = f.Run[b] = 0;
                 empty |= bit;
@@ -383,15 +410,24 @@ private:
         place(j, b);
     }
 
-    // The position after `count` cats of branch i move onto branch j, on a board without items.
-    // Returns whether the move wins.
-    bool PlainChild(const Position& p, const Facts& f, int i, int j, int count, Position& child) const {
+    // The position after `count` cats of branch i move onto branch j, on a board without locks.
+    // False when a bomb goes off; `won` tells whether the move wins.
+    bool PlainChild(const Position& p, const Facts& f, int i, int j, int count, std::uint32_t depth,
+                    Position& child, bool& won) const {
         const Record& ri = p.Branches[i];
         const Record& rj = p.Branches[j];
         const PlainMove m =
             MoveCats(ri, f.Count[i], rj, f.Count[j], (f.OneColour >> j) & 1u, count, _capacity, _start.Rule);
         const Record& ni = m.From;
         const Record& nj = m.To;
+        if (_bombCodes != 0) {
+            // Every bomb still on the board counts this move; those of a completed branch are defused.
+            std::uint32_t fuse = std::min(Fuse(ni.Cells), Fuse(nj.Cells));
+            for (int b = 0; b < _n; ++b) {
+                if (b != i && b != j) fuse = std::min(fuse, f.Fuse[b]);
+            }
+            if (fuse <= depth + 1) return false;
+        }
         Replace(p, i, j, ni, nj, child.Branches);
         child.Hash = p.Hash - Share(ri) - Share(rj) + Share(ni) + Share(nj);
         if (_ranked) {
@@ -401,7 +437,8 @@ private:
             const int after = m.Completed ? 0 : f.Count[j] == 0 ? 1 : before;
             child.Distance = p.Distance - before + after - (count == f.Run[i] ? 1 : 0);
         }
-        return ni.Cells == 0 && nj.Cells == 0 && f.NonEmpty == (f.Count[j] > 0 ? 2 : 1);
+        won = ni.Cells == 0 && nj.Cells == 0 && f.NonEmpty == (f.Count[j] > 0 ? 2 : 1);
+        return true;
     }
 
     // The same through the full rules of Step(), items included. False when the move loses the level
@@ -443,9 +480,8 @@ private:
                 const int j = std::countr_zero(targets);
                 const int count = std::min(f.Run[i], static_cast<std::uint8_t>(_capacity - f.Count[j]));
                 bool won = false;
-                if (_plain) {
-                    won = PlainChild(p, f, i, j, count, child);
-                } else if (!ItemChild(p, i, j, depth, child, won)) {
+                if (_plain ? !PlainChild(p, f, i, j, count, depth, child, won)
+                           : !ItemChild(p, i, j, depth, child, won)) {
                     continue;
                 }
                 if (!visit(child, i, j, won)) return;
@@ -555,7 +591,7 @@ private:
         return moves;
     }
 
-    // Replay() on a board without items, keeping the canonical order up to date instead of sorting it
+    // Replay() on a board without locks, keeping the canonical order up to date instead of sorting it
     // again after every move. Identical branches are taken in index order, as CanonicalOrder does.
     std::vector<Move> PlainReplay(const std::vector<std::pair<int, int>>& path) const {
         Records real;
@@ -612,8 +648,10 @@ private:
     std::size_t _keyLen = 0;
     bool _hasBombs = false;
     bool _plain = false;
-    bool _ranked = false;          // positions carry their distance (best-first)
-    std::uint16_t _lockCodes = 0;  // bit c: item code c locks its cat
+    bool _ranked = false;                   // positions carry their distance (best-first)
+    std::uint16_t _lockCodes = 0;           // bit c: item code c locks its cat
+    std::uint16_t _bombCodes = 0;           // bit c: item code c is a bomb
+    std::array<std::uint32_t, 16> _fuse{};  // by item code: the moves after which the bomb goes off
     std::vector<std::uint8_t> _keys;
     std::vector<Node> _nodes;
     std::vector<std::uint64_t> _table;
