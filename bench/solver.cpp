@@ -104,49 +104,83 @@ void BM_SolveBothFiles(benchmark::State& state) {
     Report(state, states);
 }
 
-// The dealt boards of the solver corpus with nine colours of four on full branches and `empty` empty
-// ones (the corpus holds the same deals with two empty branches and with one).
-const std::vector<LevelData>& Packed(int empty) {
-    static std::vector<LevelData> boards[3];
-    auto& out = boards[empty];
-    if (!out.empty()) return out;
-    auto data = LoadMapData(std::string(VELLORAN_SOURCE_DIR) + "/tests/data/rules/solver_corpus.json");
-    if (!data) {
-        std::fprintf(stderr, "%s\n", data.Error().c_str());
-        std::abort();
-    }
-    for (const LevelData& r : data->maps) {
+// The dealt boards of the solver corpus (tests/data/rules) of one shape.
+struct Shape {
+    int Branches = 0;
+    int Capacity = 0;  // 0: any
+    int Colours = 0;   // 0: any
+    int Empty = -1;    // -1: any
+};
+
+std::vector<LevelData> CorpusBoards(const Shape& shape) {
+    static const MapData corpus = [] {
+        auto data = LoadMapData(std::string(VELLORAN_SOURCE_DIR) + "/tests/data/rules/solver_corpus.json");
+        if (!data) {
+            std::fprintf(stderr, "%s\n", data.Error().c_str());
+            std::abort();
+        }
+        return std::move(data.Value());
+    }();
+    std::vector<LevelData> out;
+    for (const LevelData& r : corpus.maps) {
         std::set<int> colours;
-        int free = 0;
+        int empty = 0;
         for (const auto& b : r.branches) {
             const auto cats = Rules::CatsFromSlots(b.branch);
             colours.insert(cats.begin(), cats.end());
-            free += cats.empty() ? 1 : 0;
+            empty += cats.empty() ? 1 : 0;
         }
-        if (r.modes.empty() && r.maxCatPerBranch() == 4 && colours.size() == 9 && free == empty &&
-            r.numberOfBranches() == 9 + empty) {
+        if (r.modes.empty() && r.numberOfBranches() == shape.Branches &&
+            (shape.Capacity == 0 || r.maxCatPerBranch() == shape.Capacity) &&
+            (shape.Colours == 0 || static_cast<int>(colours.size()) == shape.Colours) &&
+            (shape.Empty < 0 || empty == shape.Empty)) {
             out.push_back(r);
         }
     }
     return out;
 }
 
+// Nine colours of four on full branches and `empty` empty ones: the corpus holds the same deals
+// with two empty branches and with one.
+std::vector<LevelData> Packed(int empty) {
+    return CorpusBoards({9 + empty, 4, 9, empty});
+}
+
 // One board per iteration, in turn: the time is a board's mean.
-void BM_Packed(benchmark::State& state, int empty, Rules::SolverLimits limits) {
+void SolveInTurn(benchmark::State& state, const std::vector<LevelData>& boards, Rules::PlayRule rule,
+                 Rules::SolverLimits limits) {
     std::vector<Rules::Puzzle> puzzles;
-    for (const LevelData& r : Packed(empty))
-        puzzles.push_back(Rules::PuzzleFromLevel(r, Rules::PlayRule::Challenge).Value());
-    std::size_t next = 0, solved = 0, boards = 0;
+    for (const LevelData& r : boards) puzzles.push_back(Rules::PuzzleFromLevel(r, rule).Value());
+    if (puzzles.empty()) {
+        state.SkipWithError("no such boards in the corpus");
+        return;
+    }
+    std::size_t next = 0, solved = 0, count = 0;
     for (auto _ : state) {
         const auto r = Rules::Solve(puzzles[next], limits);
         benchmark::DoNotOptimize(r.Moves.data());
         solved += r.Outcome == Rules::Verdict::Solved ? 1 : 0;
-        ++boards;
+        ++count;
         next = (next + 1) % puzzles.size();
     }
     state.counters["boards"] = static_cast<double>(puzzles.size());
     state.counters["solved_share"] =
-        static_cast<double>(solved) / static_cast<double>(std::max<std::size_t>(boards, 1));
+        static_cast<double>(solved) / static_cast<double>(std::max<std::size_t>(count, 1));
+}
+
+// The challenge rule, as the goals of the solver are set.
+void BM_Packed(benchmark::State& state, int empty, Rules::SolverLimits limits) {
+    SolveInTurn(state, Packed(empty), Rules::PlayRule::Challenge, limits);
+}
+
+// The largest boards a level file accepts: fourteen branches of six to eight.
+void BM_Largest(benchmark::State& state, Rules::PlayRule rule) {
+    std::vector<LevelData> boards;
+    for (int capacity = 6; capacity <= LevelLimits::MAX_CAPACITY; ++capacity) {
+        auto more = CorpusBoards({LevelLimits::MAX_BRANCHES, capacity});
+        boards.insert(boards.end(), more.begin(), more.end());
+    }
+    SolveInTurn(state, boards, rule, {300'000, 0});
 }
 
 // The level tool beside this benchmark in the build folder, or VELLORAN_LEVELS_TOOL.
@@ -196,7 +230,7 @@ void BM_StatsOneEmpty(benchmark::State& state) {
         return;
     }
     const fs::path scratch = pattern;
-    const auto& boards = Packed(1);
+    const auto boards = Packed(1);
     constexpr int MANY = 600;
     auto write = [&](int count) {
         MapData data;
@@ -228,6 +262,8 @@ constexpr Rules::SolverLimits ANY_SOLUTION{300'000, 0};
 BENCHMARK_CAPTURE(BM_Packed, two_empty_any, 2, ANY_SOLUTION)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Packed, one_empty_any, 1, ANY_SOLUTION)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Packed, one_empty_default, 1, Rules::SolverLimits{})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Largest, normal, Rules::PlayRule::Normal)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Largest, challenge, Rules::PlayRule::Challenge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StatsOneEmpty)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SolveAny, level_5, "levels.json", 5);
 BENCHMARK_CAPTURE(BM_SolveAny, level_50, "levels.json", 50);
