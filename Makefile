@@ -7,9 +7,10 @@ ARGS ?=
 bootstrap:
 	@scripts/bootstrap
 
+# `make run` builds only the game and its content; `make bench` builds the benchmarks too.
 build: bootstrap
 	cmake --preset dev
-	cmake --build --preset dev -j $(JOBS)
+	cmake --build --preset dev -j $(JOBS) --target velloran
 
 run: build
 	scripts/run-game $(ARGS)
@@ -19,7 +20,9 @@ test: bootstrap
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-bench: build
+bench: bootstrap
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
 	scripts/run-bench
 
 clean:

@@ -9,10 +9,12 @@
 #include "app/Options.h"
 #include "engine/automation/Commands.h"
 #include "engine/core/Log.h"
+#include "engine/core/Milestones.h"
 
 namespace Velloran {
 
 int RunApp(int argc, char** argv) {
+    engine::Milestones::Mark("main");
     ParseResult parsed = ParseOptions(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     Options options = *parsed.options;

@@ -19,6 +19,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/automation/Commands.h"
 #include "engine/core/Log.h"
+#include "engine/core/Milestones.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -66,6 +67,20 @@ std::string ResolveDataDir(const std::string& given) {
 fs::path FindRoot(const char* envName, const char* builtIn) {
     if (const char* env = std::getenv(envName); env && *env) return env;
     return builtIn;
+}
+
+// Game time the start may take before the start-up report gives up (a load that failed waits forever).
+constexpr double STARTUP_REPORT_LIMIT = 120;
+
+// One line: the steady-clock milliseconds of each moment the start reached.
+void PrintStartupReport(std::ostream& out) {
+    std::string line = "{";
+    for (const char* name : {"main", "content", "levels", "frame"}) {
+        auto at = engine::Milestones::At(name);
+        line += fmt::format("{}\"{}\":{}", line.size() > 1 ? "," : "", name,
+                            at ? fmt::format("{:.3f}", *at) : std::string("null"));
+    }
+    out << line << "}" << std::endl;
 }
 
 bool HasDisplay() {
@@ -215,6 +230,18 @@ int AppLoop::Run() {
             if (dt <= 0) dt = FIXED_FRAME;
         }
         Frame(dt);
+        if (_options.StartupReport) {
+            if (LevelOnScreen()) {
+                engine::Milestones::Mark("frame");
+                PrintStartupReport(std::cout);
+                break;
+            }
+            if (engine::Time::TimeSinceStart() >= STARTUP_REPORT_LIMIT) {
+                std::cerr << "velloran: the game showed no level within " << STARTUP_REPORT_LIMIT
+                          << " s of game time\n";
+                return 1;
+            }
+        }
         if (realTime) pacer.Wait(engine::TargetFrameRate());
     }
     if (!_options.Screenshot.empty()) {

@@ -33,8 +33,15 @@ Json TreeOf(const engine::GameObject& o) {
 
 // What the last tap reached: the object's name, or null.
 Json HitName() {
-    if (engine::Input::LastTarget() == engine::Input::Target::None || !engine::Input::LastObject()) return nullptr;
+    if (engine::Input::LastTarget() == engine::Input::Target::None || !engine::Input::LastObject())
+        return nullptr;
     return engine::Input::LastObject()->Name();
+}
+
+// A tap position, in world units or pixels: anything beyond this is off every screen.
+float Coordinate(const Json& c, const char* name) {
+    constexpr double LIMIT = 1e6;
+    return static_cast<float>(engine::automation::NumberArg(c, name, -LIMIT, LIMIT));
 }
 
 }  // namespace
@@ -76,9 +83,7 @@ void RegisterBuiltinCommands(AutomationHooks hooks) {
     namespace a = engine::automation;
     auto step = hooks.StepFrame;
     a::Register("advance", [step](const Json& c) {
-        double seconds = a::NumberArg(c, "seconds");
-        if (!std::isfinite(seconds) || seconds < 0 || seconds > 24 * 3600)
-            throw CommandError("\"seconds\" must be between 0 and 86400");
+        double seconds = a::NumberArg(c, "seconds", 0, 24 * 3600);
         long frames = std::lround(seconds * 60.0);
         for (long i = 0; i < frames && !engine::World::Get().QuitRequested(); ++i) step();
         return Json{{"time", engine::Time::TimeSinceStart()}, {"frame", engine::Time::FrameCount()}};
@@ -94,11 +99,11 @@ void RegisterBuiltinCommands(AutomationHooks hooks) {
         return Json{{"scenes", std::move(scenes)}};
     });
     a::Register("tap_world", [](const Json& c) {
-        engine::Input::TapWorld(static_cast<float>(a::NumberArg(c, "x")), static_cast<float>(a::NumberArg(c, "y")));
+        engine::Input::TapWorld(Coordinate(c, "x"), Coordinate(c, "y"));
         return Json{{"hit", HitName()}};
     });
     a::Register("tap_screen", [](const Json& c) {
-        engine::Input::TapScreen(static_cast<float>(a::NumberArg(c, "x")), static_cast<float>(a::NumberArg(c, "y")));
+        engine::Input::TapScreen(Coordinate(c, "x"), Coordinate(c, "y"));
         return Json{{"hit", HitName()}};
     });
     a::Register("press", [](const Json& c) {
@@ -106,7 +111,9 @@ void RegisterBuiltinCommands(AutomationHooks hooks) {
         if (auto s = engine::Input::PressButton(name); !s) throw CommandError(s.Error());
         return Json{{"button", name}};
     });
-    a::Register("prefs", [](const Json&) { return Json{{"prefs", Json::parse(engine::Preferences::Dump())}}; });
+    a::Register("prefs", [](const Json&) {
+        return Json{{"prefs", Json::parse(engine::Preferences::Dump())}};
+    });
     a::Register("events", [](const Json&) { return Json{{"events", a::TakeEvents()}}; });
     a::Register("screenshot", [shot = hooks.Screenshot](const Json& c) {
         std::string path = a::StringArg(c, "path");

@@ -317,6 +317,7 @@ AutoplayReport Autoplayer::Play(int levels) {
         for (int i = 0; i < levels; ++i) {
             report.Won.push_back(PlayLevel(i + 1 == levels));
             const AutoplayLevel& l = report.Won.back();
+            if (_settings.OnLevelWon) _settings.OnLevelWon(l);
             if (_out)
                 *_out << fmt::format("level {}: moves {}, coins {}, {:.1f} s", l.Level, l.Moves, l.Coins,
                                      l.Seconds)

@@ -38,6 +38,8 @@ struct AutoplaySettings {
     // Moves made without a solver plan (the solver could not decide) before giving up on a level.
     int FallbackMoves = 100;
     Rules::SolverLimits Solver{400'000, 20'000};
+    // Called after each level won, before the next one is played (soak tests sample memory here).
+    std::function<void(const AutoplayLevel&)> OnLevelWon;
 };
 
 // Plays levels through the real game: reads the live board whenever it is at rest, asks the solver

@@ -3,36 +3,51 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <iostream>
 #include <map>
 
+#include "engine/core/ParseAll.h"
+
 namespace Velloran {
 namespace {
 
+using engine::ParseAll;
+
 std::optional<float> ParsePositive(std::string_view s) {
-    float v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v) || v <= 0) return std::nullopt;
+    auto v = ParseAll<float>(s);
+    if (!v || !std::isfinite(*v) || *v <= 0) return std::nullopt;
     return v;
 }
 
+// The command line's numbers are checked on their text, so nothing is clamped or read as infinite.
 const CLI::Validator POSITIVE(
     [](std::string& s) {
-        double v = 0;
-        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (ec != std::errc() || p != s.data() + s.size() || !(v > 0)) return "must be a positive number, not '" + s + "'";
-        return std::string();
+        auto v = ParseAll<double>(s);
+        return v && std::isfinite(*v) && *v > 0 ? std::string()
+                                                : "must be a positive number, not '" + s + "'";
     },
     "POSITIVE");
-const CLI::Validator NON_NEGATIVE(
+// The loading screen keeps it as a float; a day is more than any use of it.
+const CLI::Validator LOADING_TIME(
     [](std::string& s) {
-        double v = 0;
-        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (ec != std::errc() || p != s.data() + s.size() || !(v >= 0)) return "must be zero or more, not '" + s + "'";
-        return std::string();
+        auto v = ParseAll<double>(s);
+        return v && *v >= 0 && *v <= 86400 ? std::string()
+                                           : "must be a number from 0 to 86400, not '" + s + "'";
     },
-    "NON_NEGATIVE");
+    "SECONDS");
+const CLI::Validator FRAME_COUNT(
+    [](std::string& s) {
+        auto v = ParseAll<long>(s);
+        return v && *v >= 1
+                   ? std::string()
+                   : "must be a whole number from 1 to " + std::to_string(LONG_MAX) + ", not '" + s + "'";
+    },
+    "FRAMES");
+// An empty path would mean "not given": the player's own profile, or no picture at all.
+const CLI::Validator NON_EMPTY(
+    [](std::string& s) { return s.empty() ? std::string("must not be empty") : std::string(); }, "PATH");
 
 }  // namespace
 
@@ -53,29 +68,41 @@ ParseResult ParseOptions(int argc, char** argv) {
     std::string backend;
     std::map<std::string, BackendKind> backends{
         {"window", BackendKind::Window}, {"offscreen", BackendKind::Offscreen}, {"null", BackendKind::Null}};
-    app.add_option("--backend", backend, "window (default), offscreen (software, no display) or null (headless)")
+    app.add_option("--backend", backend,
+                   "window (default), offscreen (software, no display) or null (headless)")
         ->check(CLI::IsMember({"window", "offscreen", "null"}));
-    app.add_option("--data-dir", o.DataDir, "persistent data folder (saves, preferences)");
+    app.add_option("--data-dir", o.DataDir, "persistent data folder (saves, preferences)")->check(NON_EMPTY);
     unsigned seed = 0;
     auto* seedOpt = app.add_option("--seed", seed, "seed of the random source");
     std::string aspect;
     app.add_option("--aspect", aspect, "camera aspect: W:H (9:16), WxH or a ratio (0.5625)");
     long frames = 0;
-    auto* framesOpt = app.add_option("--frames", frames, "run this many frames, then exit")->check(POSITIVE);
+    auto* framesOpt =
+        app.add_option("--frames", frames, "run this many frames, then exit")->check(FRAME_COUNT);
     double seconds = 0;
-    auto* secondsOpt =
-        app.add_option("--seconds", seconds, "run this many seconds of game time, then exit")->check(POSITIVE);
-    app.add_flag("--automation", o.Automation, "read JSON commands on stdin, reply on stdout (docs/automation.md)");
-    app.add_option("--screenshot", o.Screenshot, "write a PNG of the last frame (offscreen backend)");
+    auto* secondsOpt = app.add_option("--seconds", seconds, "run this many seconds of game time, then exit")
+                           ->check(POSITIVE);
+    app.add_flag("--automation", o.Automation,
+                 "read JSON commands on stdin, reply on stdout (docs/automation.md)");
+    app.add_option("--screenshot", o.Screenshot, "write a PNG of the last frame (offscreen backend)")
+        ->check(NON_EMPTY);
     app.add_flag("--demo", o.Demo, "show the rendering showcase instead of the game");
-    app.add_option("--levels", o.LevelsFile, "play this level file instead of the shipped one");
-    app.add_option("--challenge-levels", o.ChallengeLevelsFile, "play this challenge level file");
+    app.add_option("--levels", o.LevelsFile, "play this level file instead of the shipped one")
+        ->check(NON_EMPTY);
+    app.add_option("--challenge-levels", o.ChallengeLevelsFile, "play this challenge level file")
+        ->check(NON_EMPTY);
     double minLoading = 0;
-    auto* minLoadingOpt = app.add_option("--min-loading-time", minLoading, "minimum loading screen time in seconds")
-                              ->check(NON_NEGATIVE);
+    auto* minLoadingOpt =
+        app.add_option("--min-loading-time", minLoading, "minimum loading screen time in seconds")
+            ->check(LOADING_TIME);
     int autoplay = 0;
     auto* autoplayOpt =
-        app.add_option("--autoplay", autoplay, "play N levels by the solver's taps, then exit")->check(POSITIVE);
+        app.add_option("--autoplay", autoplay, "play N levels by the solver's taps, then exit")
+            ->check(POSITIVE);
+
+    app.add_flag("--startup-report", o.StartupReport,
+                 "print the steady-clock milliseconds at which the start reached main, the content, the "
+                 "level lists and the first game frame with a level, then exit at that frame");
 
     try {
         app.parse(argc, argv);
@@ -99,6 +126,11 @@ ParseResult ParseOptions(int argc, char** argv) {
     if (*secondsOpt) o.Seconds = seconds;
     if (*minLoadingOpt) o.MinLoadingTime = minLoading;
     if (*autoplayOpt) o.Autoplay = autoplay;
+    if (o.StartupReport && (o.Automation || o.Autoplay || o.Demo)) {
+        std::cerr << "--startup-report runs the game by itself; it does not go with --automation, "
+                     "--autoplay or --demo\n";
+        return {std::nullopt, 2};
+    }
     if (!o.Screenshot.empty() && o.BackendGiven && o.Backend == BackendKind::Null) {
         std::cerr << "--screenshot needs the offscreen or window backend\n";
         return {std::nullopt, 2};

@@ -11,19 +11,22 @@ enum class BackendKind { Window, Offscreen, Null };
 // Everything the command line can set.
 struct Options {
     BackendKind Backend = BackendKind::Window;
-    bool BackendGiven = false;       // false: window, falling back to offscreen without a display
-    std::string DataDir;             // empty: the platform's persistent data folder
+    bool BackendGiven = false;  // false: window, falling back to offscreen without a display
+    std::string DataDir;        // empty: the platform's persistent data folder
     std::optional<unsigned> Seed;
-    std::optional<float> Aspect;     // width / height; empty: follow the window (9:16 headless)
-    std::optional<long> Frames;      // run this many frames, then exit
-    std::optional<double> Seconds;   // run this much game time, then exit
+    std::optional<float> Aspect;    // width / height; empty: follow the window (9:16 headless)
+    std::optional<long> Frames;     // run this many frames, then exit
+    std::optional<double> Seconds;  // run this much game time, then exit
     bool Automation = false;
-    std::string Screenshot;          // PNG of the last frame (offscreen backend)
-    bool Demo = false;               // the rendering showcase instead of the game
+    std::string Screenshot;  // PNG of the last frame (offscreen backend)
+    bool Demo = false;       // the rendering showcase instead of the game
     std::string LevelsFile;
     std::string ChallengeLevelsFile;
     std::optional<double> MinLoadingTime;
     std::optional<int> Autoplay;
+    // Print when the start-up reached main, the content, the level lists and the first game frame
+    // with a level built, then exit at that frame.
+    bool StartupReport = false;
 };
 
 struct ParseResult {

@@ -33,11 +33,12 @@ std::unique_ptr<Velloran::PlayerDataSO> Progress() {
     return p;
 }
 
-void BM_LoadBothLevelFiles(benchmark::State& state) {
+template <auto Parse>
+void LoadBothLevelFiles(benchmark::State& state) {
     std::string normal = Asset("levels.json"), challenge = Asset("challenge_levels.json");
     for (auto _ : state) {
-        auto a = Velloran::ParseMapData(normal, "levels.json");
-        auto b = Velloran::ParseMapData(challenge, "challenge_levels.json");
+        auto a = Parse(normal, "levels.json");
+        auto b = Parse(challenge, "challenge_levels.json");
         if (!a || !b) state.SkipWithError("a shipped level file does not parse");
         benchmark::DoNotOptimize(a);
         benchmark::DoNotOptimize(b);
@@ -45,7 +46,32 @@ void BM_LoadBothLevelFiles(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<long long>(state.iterations()) *
                             static_cast<long long>(normal.size() + challenge.size()));
 }
+// What the game reads them with, and nlohmann's tree (its fallback, and the reader before simdjson).
+void BM_LoadBothLevelFiles(benchmark::State& state) {
+    LoadBothLevelFiles<&Velloran::ParseMapData>(state);
+}
 BENCHMARK(BM_LoadBothLevelFiles)->Unit(benchmark::kMillisecond);
+void BM_LoadBothLevelFilesWithTree(benchmark::State& state) {
+    LoadBothLevelFiles<&Velloran::ParseMapDataWithTree>(state);
+}
+BENCHMARK(BM_LoadBothLevelFilesWithTree)->Unit(benchmark::kMillisecond);
+
+// The checks every list goes through before the game plays it.
+void BM_ValidateBothLevelFiles(benchmark::State& state) {
+    auto a = Velloran::ParseMapData(Asset("levels.json"), "levels.json");
+    auto b = Velloran::ParseMapData(Asset("challenge_levels.json"), "challenge_levels.json");
+    if (!a || !b) {
+        state.SkipWithError("a shipped level file does not parse");
+        return;
+    }
+    for (auto _ : state) {
+        auto faults = Velloran::ValidateMapData(a.Value(), "levels.json");
+        auto more = Velloran::ValidateMapData(b.Value(), "challenge_levels.json");
+        if (!faults.empty() || !more.empty()) state.SkipWithError("a shipped level file has faults");
+        benchmark::DoNotOptimize(faults);
+    }
+}
+BENCHMARK(BM_ValidateBothLevelFiles)->Unit(benchmark::kMillisecond);
 
 void BM_SaveMainThread(benchmark::State& state) {
     auto p = Progress();

@@ -285,7 +285,7 @@ SkeletonData ParseSkeleton(const json& root, std::string_view name) {
 
 struct Cache {
     std::map<std::string, std::shared_ptr<const SkeletonData>, std::less<>> loaded;
-    std::map<std::string, bool, std::less<>> ok;
+    std::map<std::string, std::string, std::less<>> errors;  // empty: loaded
 };
 
 Cache& TheCache() {
@@ -326,7 +326,7 @@ Result<std::shared_ptr<const SkeletonData>> SkeletonData::Parse(std::string_view
     } catch (const json::exception& e) {
         return Result<std::shared_ptr<const SkeletonData>>::Failure(
             fmt::format("Skeleton '{}' is not valid JSON: {}", name, e.what()));
-    } catch (const FormatError& e) {
+    } catch (const std::exception& e) {  // FormatError, and anything else reading can raise
         return Result<std::shared_ptr<const SkeletonData>>::Failure(
             fmt::format("Skeleton '{}': {}", name, e.what()));
     }
@@ -337,41 +337,48 @@ std::shared_ptr<const SkeletonData> SkeletonData::Load(std::string_view name) {
     if (auto it = cache.loaded.find(name); it != cache.loaded.end()) return it->second;
 
     std::shared_ptr<const SkeletonData> data;
+    std::string error;
     auto text = Resources::LoadText(fmt::format("anim/{}", name));
     if (!text) {
-        Log::Error("Skeleton '{}' could not be loaded: {}", name, text.Error());
+        error = fmt::format("Skeleton '{}' could not be loaded: {}", name, text.Error());
     } else if (auto parsed = Parse(text.Value(), name); !parsed) {
-        Log::Error("{}", parsed.Error());
+        error = parsed.Error();
     } else {
         data = parsed.Value();
     }
-    bool ok = static_cast<bool>(data);
-    if (!ok) {
+    if (!data) {
+        Log::Error("{}", error);
         auto empty = std::make_shared<SkeletonData>();
         empty->Name = std::string(name);
         empty->Skins.push_back(SkinData{DEFAULT_SKIN, {}});
         data = empty;
     }
     cache.loaded.emplace(std::string(name), data);
-    cache.ok.emplace(std::string(name), ok);
+    cache.errors.emplace(std::string(name), std::move(error));
     return data;
 }
 
 bool SkeletonData::IsLoaded(std::string_view name) {
-    auto& ok = TheCache().ok;
-    auto it = ok.find(name);
-    return it != ok.end() && it->second;
+    auto& errors = TheCache().errors;
+    auto it = errors.find(name);
+    return it != errors.end() && it->second.empty();
+}
+
+std::string SkeletonData::LoadError(std::string_view name) {
+    auto& errors = TheCache().errors;
+    auto it = errors.find(name);
+    return it == errors.end() ? std::string() : it->second;
 }
 
 void SkeletonData::ClearCache() {
     TheCache().loaded.clear();
-    TheCache().ok.clear();
+    TheCache().errors.clear();
 }
 
 void SkeletonData::Register(std::string_view name, std::shared_ptr<const SkeletonData> data) {
     Cache& cache = TheCache();
     cache.loaded.insert_or_assign(std::string(name), std::move(data));
-    cache.ok.insert_or_assign(std::string(name), true);
+    cache.errors.insert_or_assign(std::string(name), std::string());
 }
 
 }  // namespace engine

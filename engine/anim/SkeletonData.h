@@ -75,6 +75,8 @@ public:
     static std::shared_ptr<const SkeletonData> Load(std::string_view name);
     // True when Load(name) found and parsed its file.
     static bool IsLoaded(std::string_view name);
+    // Why Load(name) yielded the empty skeleton (one line naming it); empty when it did not.
+    static std::string LoadError(std::string_view name);
     // Forgets the cache (tests, or after the content changed).
     static void ClearCache();
     // Makes Load(name) return `data` without reading a file (tests and built-in skeletons).

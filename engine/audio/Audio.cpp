@@ -5,13 +5,13 @@
 #include <vector>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/SdlLibraries.h"
 
 namespace engine {
 
@@ -34,6 +34,11 @@ struct State {
 State& S() {
     static State s;
     return s;
+}
+
+// Only called with the device open, which needed SDL_mixer.
+const SdlLibraries::MixerApi& Mix() {
+    return *SdlLibraries::Mixer();
 }
 
 void EnsureResetHook() {
@@ -59,21 +64,21 @@ std::uint64_t NextPlayId() {
 int Play(Mix_Chunk* chunk, bool loop, float volume, std::uint64_t playId) {
     State& s = S();
     if (s.backend != Audio::Backend::Device || !chunk) return -1;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = Mix().Mix_PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     if (channel < 0 && static_cast<int>(s.owners.size()) < MAX_CHANNELS) {
         // Every channel is busy: open more rather than drop the sound.
         int count = std::min(MAX_CHANNELS, static_cast<int>(s.owners.size()) * 2);
-        Mix_AllocateChannels(count);
+        Mix().Mix_AllocateChannels(count);
         s.owners.resize(count, 0);
-        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        channel = Mix().Mix_PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     }
     if (channel < 0) {
-        Log::Error("Audio: no free channel ({})", Mix_GetError());
+        Log::Error("Audio: no free channel ({})", SDL_GetError());
         return -1;
     }
     if (static_cast<std::size_t>(channel) >= s.owners.size()) s.owners.resize(channel + 1, 0);
     s.owners[channel] = playId;
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix().Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     return channel;
 }
 
@@ -84,7 +89,7 @@ void Halt(int channel, std::uint64_t playId) {
         return;
     if (s.owners[channel] != playId) return;
     s.owners[channel] = 0;
-    Mix_HaltChannel(channel);
+    Mix().Mix_HaltChannel(channel);
 }
 
 void SetVolume(int channel, std::uint64_t playId, float volume) {
@@ -93,7 +98,7 @@ void SetVolume(int channel, std::uint64_t playId, float volume) {
         static_cast<std::size_t>(channel) >= s.owners.size())
         return;
     if (s.owners[channel] != playId) return;
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix().Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 }  // namespace audio_device
@@ -111,18 +116,22 @@ Audio::Backend Audio::Init(bool useDevice) {
         silent("null backend");
         return s.backend = Backend::Null;
     }
+    if (!SdlLibraries::Mixer()) {
+        silent("SDL_mixer could not be opened");
+        return s.backend = Backend::Null;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         silent(fmt::format("no audio device ({})", SDL_GetError()));
         return s.backend = Backend::Null;
     }
     s.sdlAudioInit = true;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        silent(fmt::format("the audio device could not be opened ({})", Mix_GetError()));
+    if (Mix().Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        silent(fmt::format("the audio device could not be opened ({})", SDL_GetError()));
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         s.sdlAudioInit = false;
         return s.backend = Backend::Null;
     }
-    Mix_AllocateChannels(CHANNELS);
+    Mix().Mix_AllocateChannels(CHANNELS);
     s.owners.assign(CHANNELS, 0);
     return s.backend = Backend::Device;
 }
@@ -133,8 +142,8 @@ void Audio::Shutdown() {
     AudioClip::ReleaseChunks();
     AudioClip::ClearCache();
     if (s.backend == Backend::Device) {
-        Mix_HaltChannel(-1);
-        Mix_CloseAudio();
+        Mix().Mix_HaltChannel(-1);
+        Mix().Mix_CloseAudio();
     }
     if (s.sdlAudioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.sdlAudioInit = false;
@@ -170,7 +179,11 @@ void Audio::Unregister(AudioSource* source) {
 }
 
 void Audio::Record(Played played) {
-    S().history.push_back(std::move(played));
+    auto& history = S().history;
+    // Dropping the older half at once keeps each play's cost constant.
+    if (history.size() >= 2 * HISTORY_KEPT)
+        history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(HISTORY_KEPT - 1));
+    history.push_back(std::move(played));
 }
 
 }  // namespace engine

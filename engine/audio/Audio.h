@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,7 +22,10 @@ public:
     static void Shutdown();
     static Backend Current();
 
-    // One line per Play, in order, since the start or the last ClearHistory (World::Reset clears it).
+    // One line per Play, in order: at least the last HISTORY_KEPT plays since the start or the last
+    // ClearHistory (World::Reset clears it), never more than twice as many, so a long session does
+    // not keep every sound it ever played.
+    static constexpr std::size_t HISTORY_KEPT = 1024;
     struct Played {
         std::string Clip;
         std::int64_t Frame = 0;

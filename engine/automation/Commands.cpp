@@ -1,6 +1,9 @@
 #include "engine/automation/Commands.h"
 
+#include <cmath>
 #include <map>
+
+#include <fmt/format.h>
 
 namespace engine::automation {
 namespace {
@@ -17,7 +20,9 @@ Json& Events() {
 
 }  // namespace
 
-void Register(const std::string& name, Handler handler) { Handlers()[name] = std::move(handler); }
+void Register(const std::string& name, Handler handler) {
+    Handlers()[name] = std::move(handler);
+}
 
 const Handler* Find(std::string_view name) {
     auto it = Handlers().find(name);
@@ -34,7 +39,9 @@ void SetRecording(bool on) {
     g_recording = on;
     if (!on) Events() = Json::array();
 }
-bool Recording() { return g_recording; }
+bool Recording() {
+    return g_recording;
+}
 
 void Record(std::string_view kind, Json data) {
     if (!g_recording) return;
@@ -56,6 +63,32 @@ double NumberArg(const Json& command, const char* name) {
     if (it == command.end()) throw CommandError(std::string("missing member \"") + name + "\"");
     if (!it->is_number()) throw CommandError(std::string("member \"") + name + "\" must be a number");
     return it->get<double>();
+}
+
+namespace {
+
+[[noreturn]] void OutOfRange(const Json& value, const char* name, const std::string& range) {
+    throw CommandError(std::string("member \"") + name + "\" must be " + range + ", not " + value.dump());
+}
+
+std::string Range(const char* kind, double min, double max) {
+    return fmt::format("{} from {} to {}", kind, min, max);
+}
+
+}  // namespace
+
+double NumberArg(const Json& command, const char* name, double min, double max) {
+    double v = NumberArg(command, name);
+    if (!(v >= min && v <= max)) OutOfRange(command[name], name, Range("a number", min, max));
+    return v;
+}
+
+int IntArg(const Json& command, const char* name, int min, int max) {
+    // As a double every int is exact, and anything that is not one fails the checks.
+    double v = NumberArg(command, name);
+    if (std::floor(v) != v || !(v >= min && v <= max))
+        OutOfRange(command[name], name, Range("a whole number", min, max));
+    return static_cast<int>(v);
 }
 
 std::string StringArg(const Json& command, const char* name) {

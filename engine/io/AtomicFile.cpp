@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -197,14 +196,25 @@ Result<std::string> ReadFile(const std::filesystem::path& path) {
     if (!std::filesystem::is_regular_file(status))
         return Result<std::string>::Failure(fmt::format("Cannot read {}: not a regular file", path.string()));
 
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return Result<std::string>::Failure(fmt::format("Cannot read {}: cannot open file", path.string()));
-    std::ostringstream out;
-    out << in.rdbuf();
+    // One buffer of the file's size, filled in place: a growing stream buffer copied the text
+    // several times over, and every start reads both level files.
+    std::string text;
+    if (const std::streamoff size = in.tellg(); size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(text.data(), size);
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    // Whatever was added since the size was taken.
+    char more[4096];
+    while (in.read(more, sizeof more) || in.gcount() > 0)
+        text.append(more, static_cast<std::size_t>(in.gcount()));
     if (in.bad())
         return Result<std::string>::Failure(fmt::format("Cannot read {}: read error", path.string()));
-    return out.str();
+    return text;
 }
 
 bool FileExists(const std::filesystem::path& path) {

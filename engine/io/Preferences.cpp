@@ -1,11 +1,15 @@
 #include "engine/io/Preferences.h"
 
+#include <cfloat>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -49,8 +53,8 @@ Store& S() {
 }
 
 std::string Snapshot() {
-    // Invalid UTF-8 in one string must not stop the others from being saved.
-    return S().entries.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
+    // Compact, and invalid UTF-8 in one string must not stop the others from being saved.
+    return S().entries.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void NoteFailure(const Status& status) {
@@ -120,6 +124,76 @@ const nlohmann::json* Find(std::string_view key) {
     return it == e.end() ? nullptr : &*it;
 }
 
+// Nesting deeper than this cannot come from any version of the game: such a file is not
+// preferences at all.
+constexpr int MAX_DEPTH = 64;
+constexpr std::size_t MAX_DROP_LINES = 20;
+
+// Reads a preferences file as the flat map it is: integers, floats and strings by key. Nested
+// values are counted, never built, so no file can exhaust the stack or memory; an entry of another
+// type is left out and named in `dropped`. The parse stops at the first fault.
+class FlatReader final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    nlohmann::json entries = nlohmann::json::object();
+    std::vector<std::pair<std::string, const char*>> dropped;  // key, what it held
+    std::string problem;                                       // empty: the file is preferences
+
+    bool null() override { return Other("null"); }
+    bool boolean(bool) override { return Other("true or false"); }
+    bool number_integer(number_integer_t v) override { return Value(v); }
+    bool number_unsigned(number_unsigned_t v) override { return Value(v); }
+    bool number_float(number_float_t v, const string_t&) override { return Value(v); }
+    bool string(string_t& v) override { return Value(std::move(v)); }
+    bool binary(binary_t&) override { return Other("binary data"); }
+    bool start_object(std::size_t) override { return Open(true, "an object"); }
+    bool key(string_t& k) override {
+        if (_depth == 1) _key = std::move(k);
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(false, "a list"); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        problem = fmt::format("not valid JSON: {}", e.what());
+        return false;
+    }
+
+private:
+    bool NotAnObject() {
+        problem = "not a JSON object";
+        return false;
+    }
+    bool Value(nlohmann::json v) {
+        if (_depth == 0) return NotAnObject();
+        if (_depth == 1) entries[_key] = std::move(v);
+        return true;
+    }
+    bool Other(const char* what) {
+        if (_depth == 0) return NotAnObject();
+        if (_depth == 1) {
+            entries.erase(_key);  // of two entries with one key the last counts
+            dropped.emplace_back(_key, what);
+        }
+        return true;
+    }
+    bool Open(bool object, const char* what) {
+        if (_depth == 0 && !object) return NotAnObject();
+        if (_depth > 0) Other(what);
+        if (++_depth > MAX_DEPTH) {
+            problem = fmt::format("nested deeper than {} levels", MAX_DEPTH);
+            return false;
+        }
+        return true;
+    }
+    bool Close() {
+        --_depth;
+        return true;
+    }
+
+    int _depth = 0;
+    std::string _key;
+};
+
 // Moves an unreadable preferences file out of the way so a fresh one never overwrites it.
 Result<std::filesystem::path> KeepAside(const std::filesystem::path& file) {
     DateTime now = DateSource::Now();
@@ -169,13 +243,21 @@ Status Preferences::Open(const std::filesystem::path& folder) {
     if (!text) {
         problem = text.Error();
     } else {
-        auto parsed = nlohmann::json::parse(text.Value(), nullptr, false);
-        if (parsed.is_discarded())
-            problem = "not valid JSON";
-        else if (!parsed.is_object())
-            problem = "not a JSON object";
-        else
-            s.entries = std::move(parsed);
+        FlatReader reader;
+        if (!nlohmann::json::sax_parse(text.Value(), &reader) && reader.problem.empty())
+            reader.problem = "not valid JSON";
+        problem = std::move(reader.problem);
+        if (problem.empty()) {
+            s.entries = std::move(reader.entries);
+            // One line per entry, but a file of nothing else must not flood the log.
+            for (std::size_t i = 0; i < reader.dropped.size() && i < MAX_DROP_LINES; ++i)
+                Log::Error(
+                    "Preferences entry \"{}\" in {} holds {}, not an integer, a float or a string; dropped",
+                    reader.dropped[i].first, file.string(), reader.dropped[i].second);
+            if (reader.dropped.size() > MAX_DROP_LINES)
+                Log::Error("{} more entries of other types in {} dropped",
+                           reader.dropped.size() - MAX_DROP_LINES, file.string());
+        }
     }
     if (problem.empty()) {
         s.file = file;
@@ -222,7 +304,9 @@ int Preferences::GetInt(std::string_view key, int defaultValue) {
 float Preferences::GetFloat(std::string_view key, float defaultValue) {
     const auto* v = Find(key);
     if (!v || !v->is_number()) return defaultValue;
-    return static_cast<float>(v->get<double>());
+    double d = v->get<double>();
+    // A number no float can hold is read like an int out of range: as the default.
+    return std::abs(d) <= FLT_MAX ? static_cast<float>(d) : defaultValue;
 }
 
 std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) {
@@ -284,6 +368,8 @@ bool Preferences::IsDirty() {
     return S().dirty;
 }
 
-std::string Preferences::Dump() { return S().entries.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string Preferences::Dump() {
+    return Snapshot();
+}
 
 }  // namespace engine

@@ -13,13 +13,15 @@ namespace engine {
 // The app opens it on a folder (normally the persistent data folder); entries live in
 // "<folder>/prefs.json". A Set marks the store dirty; at the end of the frame (a world system
 // registered on first use) a snapshot is written crash-safely on a worker thread, so a slow disk
-// never stalls a frame; one write at a time, newest last. Save() writes at once and waits. A file that
-// cannot be read as preferences is kept aside as "prefs.json.corrupt-<date>-<time>" (the log says
-// where) and the store starts empty. Until Open() is called, or after OpenInMemory(), nothing is
-// written to disk, which is what tests use.
+// never stalls a frame; one write at a time, newest last; the file is compact JSON. Save() writes at
+// once and waits. A file that is not a flat JSON object (unreadable, not JSON, or nested deeper than
+// any preferences file could be) is kept aside as "prefs.json.corrupt-<date>-<time>" (the log says
+// where) and the store starts empty; an entry that is not an integer, a float or a string is dropped
+// with a log line. Until Open() is called, or after OpenInMemory(), nothing is written to disk,
+// which is what tests use.
 //
-// A Get whose key is missing or holds another type returns the given default (an integer entry is
-// accepted by GetFloat).
+// A Get whose key is missing, holds another type or a number the type cannot hold returns the given
+// default (an integer entry is accepted by GetFloat).
 class Preferences {
 public:
     static constexpr const char* FILE_NAME = "prefs.json";

@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstring>
 
@@ -7,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Backends.h"
+#include "engine/platform/Png.h"
 #include "engine/platform/SdlPainter.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -82,9 +82,7 @@ public:
         SDL_RenderFlush(_renderer);
     }
     void Present() override { SDL_RenderPresent(_renderer); }
-    Status SaveScreenshot(const std::filesystem::path& path) override {
-        return SaveSurfacePng(_surface, path);
-    }
+    Status SaveScreenshot(const std::filesystem::path& path) override { return WritePng(Capture(), path); }
     FramePixels Capture() override { return CopySurface(_surface); }
     const DrawList& LastDrawList() const override { return _list; }
 
@@ -180,11 +178,10 @@ public:
     void Present() override { SDL_RenderPresent(_renderer); }
 
     Status SaveScreenshot(const std::filesystem::path& path) override {
-        SDL_Surface* s = ReadBack();
-        if (!s) return Status::Failure(fmt::format("screenshot {}: {}", path.string(), SDL_GetError()));
-        Status st = SaveSurfacePng(s, path);
-        SDL_FreeSurface(s);
-        return st;
+        FramePixels picture = Capture();
+        if (picture.Rgba.empty())
+            return Status::Failure(fmt::format("screenshot {}: {}", path.string(), SDL_GetError()));
+        return WritePng(picture, path);
     }
 
     FramePixels Capture() override {

@@ -1,12 +1,9 @@
 #include "engine/platform/SdlPainter.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/io/AtomicFile.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -20,46 +17,7 @@ SDL_Color ToSdl(Color c) {
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 
-// An SDL stream that appends to a string, so libpng's output can go through the atomic writer.
-Sint64 StringSize(SDL_RWops* rw) {
-    return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
-}
-Sint64 StringSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-    auto* s = static_cast<std::string*>(rw->hidden.unknown.data1);
-    if (whence == RW_SEEK_CUR && offset == 0) return static_cast<Sint64>(s->size());
-    if (whence == RW_SEEK_END && offset == 0) return static_cast<Sint64>(s->size());
-    return SDL_SetError("seeking is not supported");
-}
-size_t StringRead(SDL_RWops*, void*, size_t, size_t) {
-    return 0;
-}
-size_t StringWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
-    static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
-    return count;
-}
-int StringClose(SDL_RWops* rw) {
-    SDL_FreeRW(rw);
-    return 0;
-}
-
 }  // namespace
-
-Status SaveSurfacePng(SDL_Surface* surface, const std::filesystem::path& path) {
-    std::string bytes;
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return Status::Failure(fmt::format("screenshot {}: {}", path.string(), SDL_GetError()));
-    rw->size = StringSize;
-    rw->seek = StringSeek;
-    rw->read = StringRead;
-    rw->write = StringWrite;
-    rw->close = StringClose;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &bytes;
-    if (IMG_SavePNG_RW(surface, rw, 1) != 0)
-        return Status::Failure(
-            fmt::format("screenshot {}: PNG encoding failed: {}", path.string(), IMG_GetError()));
-    return WriteFileAtomic(path, bytes);
-}
 
 SdlPainter::~SdlPainter() {
     for (auto& [id, e] : _textures)

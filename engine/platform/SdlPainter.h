@@ -45,7 +45,4 @@ private:
     int _framesSinceSweep = 0;
 };
 
-// Writes an RGBA32 surface as PNG through the atomic writer.
-Status SaveSurfacePng(SDL_Surface* surface, const std::filesystem::path& path);
-
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/render/Sprite.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <atomic>
 #include <cstring>
@@ -10,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
+#include "engine/platform/SdlLibraries.h"
 
 namespace engine {
 
@@ -124,9 +124,11 @@ void Sprite::ClearCache() {
 const std::vector<std::uint8_t>& Sprite::Pixels() const {
     if (_decoded) return _pixels;
     _decoded = true;
-    SDL_Surface* loaded = IMG_Load(_path.c_str());
+    const auto* img = SdlLibraries::Image();
+    SDL_Surface* loaded = img ? img->IMG_Load(_path.c_str()) : nullptr;
     if (!loaded) {
-        Log::Error("Sprite '{}' could not be decoded from {}: {}", _name, _path, IMG_GetError());
+        Log::Error("Sprite '{}' could not be decoded from {}: {}", _name, _path,
+                   img ? SDL_GetError() : "no PNG decoder");
         return _pixels;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -1,8 +1,6 @@
 #include "engine/ui/Fonts.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/platform/SdlLibraries.h"
 
 namespace engine {
 
@@ -34,26 +33,31 @@ FontState& State() {
 
 // Asks fontconfig for a family; only accepts the answer if it really is that family (fontconfig
 // always answers with something).
-std::string Match(FcConfig* config, const char* family, const char* lang) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    if (lang) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+std::string Match(const SdlLibraries::FontApi& fc, FcConfig* config, const char* family, const char* lang) {
+    FcPattern* pattern = fc.FcPatternCreate();
+    fc.FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    if (lang) fc.FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
+    fc.FcConfigSubstitute(config, pattern, FcMatchPattern);
+    fc.FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPattern* match = fc.FcFontMatch(config, pattern, &result);
     std::string path;
     if (match) {
         FcChar8* file = nullptr;
         FcChar8* found = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-            FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
+        if (fc.FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+            fc.FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
             strcasecmp(reinterpret_cast<const char*>(found), family) == 0)
             path = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(match);
+        fc.FcPatternDestroy(match);
     }
-    FcPatternDestroy(pattern);
+    fc.FcPatternDestroy(pattern);
     return path;
+}
+
+// Only called once Start has found SDL_ttf.
+const SdlLibraries::TextApi& Ttf() {
+    return *SdlLibraries::Text();
 }
 
 std::string FirstExisting(std::initializer_list<const char*> paths) {
@@ -68,8 +72,8 @@ TTF_Font* Face(int which, int pixelSize) {
     auto key = std::make_pair(which, pixelSize);
     if (auto it = s.faces.find(key); it != s.faces.end()) return it->second;
     const std::string& path = which == 0 ? s.latin : s.cjk;
-    TTF_Font* f = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
-    if (!f && !path.empty()) Log::Error("Font {} could not be opened: {}", path, TTF_GetError());
+    TTF_Font* f = path.empty() ? nullptr : Ttf().TTF_OpenFont(path.c_str(), pixelSize);
+    if (!f && !path.empty()) Log::Error("Font {} could not be opened: {}", path, SDL_GetError());
     s.faces[key] = f;
     return f;
 }
@@ -108,7 +112,7 @@ TTF_Font* FaceFor(std::string_view text, int pixelSize) {
     for (std::size_t i = 0; i < text.size();) {
         std::uint32_t cp = NextCodePoint(text, i);
         if (cp == '\n' || cp == '\r' || cp == '\t') continue;
-        if (!TTF_GlyphIsProvided32(latin, cp)) {
+        if (!Ttf().TTF_GlyphIsProvided32(latin, cp)) {
             if (TTF_Font* cjk = Face(1, pixelSize)) return cjk;
             return latin;
         }
@@ -125,14 +129,21 @@ int ClampSize(int pixelSize) {
 bool Fonts::Start() {
     auto& s = State();
     if (s.users++ > 0) return s.available;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        Log::Error("Text rendering unavailable: {}", TTF_GetError());
+    const auto* ttf = SdlLibraries::Text();
+    if (!ttf) {
+        Log::Error("Text rendering unavailable: SDL_ttf could not be opened");
         return false;
     }
-    if (FcConfig* config = FcInitLoadConfigAndFonts()) {
-        s.latin = Match(config, "DejaVu Sans", nullptr);
-        s.cjk = Match(config, "WenQuanYi Micro Hei", "zh-cn");
-        FcConfigDestroy(config);
+    if (!ttf->TTF_WasInit() && ttf->TTF_Init() != 0) {
+        Log::Error("Text rendering unavailable: {}", SDL_GetError());
+        return false;
+    }
+    // Without fontconfig the known paths below still find the fonts.
+    const auto* fc = SdlLibraries::Fonts();
+    if (FcConfig* config = fc ? fc->FcInitLoadConfigAndFonts() : nullptr) {
+        s.latin = Match(*fc, config, "DejaVu Sans", nullptr);
+        s.cjk = Match(*fc, config, "WenQuanYi Micro Hei", "zh-cn");
+        fc->FcConfigDestroy(config);
     }
     if (s.latin.empty()) s.latin = FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
     if (s.cjk.empty())
@@ -153,12 +164,12 @@ void Fonts::Shutdown() {
     if (s.users == 0 || --s.users > 0) return;
     s.texts.clear();
     for (auto& [key, face] : s.faces)
-        if (face) TTF_CloseFont(face);
+        if (face) Ttf().TTF_CloseFont(face);
     s.faces.clear();
     s.available = false;
     s.latin.clear();
     s.cjk.clear();
-    if (TTF_WasInit()) TTF_Quit();
+    if (const auto* ttf = SdlLibraries::Text(); ttf && ttf->TTF_WasInit()) ttf->TTF_Quit();
 }
 
 bool Fonts::Available() {
@@ -190,14 +201,14 @@ SpriteHandle Fonts::Render(std::string_view text, int pixelSize, int wrapWidth, 
     TTF_Font* face = FaceFor(text, pixelSize);
     if (!face) return nullptr;
     std::string owned(text);
-    TTF_SetFontWrappedAlign(face, align == 1   ? TTF_WRAPPED_ALIGN_CENTER
-                                  : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
-                                               : TTF_WRAPPED_ALIGN_LEFT);
+    Ttf().TTF_SetFontWrappedAlign(face, align == 1   ? TTF_WRAPPED_ALIGN_CENTER
+                                        : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                     : TTF_WRAPPED_ALIGN_LEFT);
     SDL_Color white{255, 255, 255, 255};
     SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(face, owned.c_str(), white, static_cast<Uint32>(wrapWidth));
+        Ttf().TTF_RenderUTF8_Blended_Wrapped(face, owned.c_str(), white, static_cast<Uint32>(wrapWidth));
     if (!surface) {
-        Log::Error("Text '{}' could not be rendered: {}", owned, TTF_GetError());
+        Log::Error("Text '{}' could not be rendered: {}", owned, SDL_GetError());
         s.texts.emplace(std::move(key), nullptr);
         return nullptr;
     }

@@ -1,5 +1,7 @@
 #include "core/BoardCommands.h"
 
+#include <climits>
+
 #include "core/Branch.h"
 #include "core/Cat.h"
 #include "core/GameCache.h"
@@ -113,12 +115,12 @@ Json State() {
 }  // namespace
 
 void RegisterBoardCommands() {
-    using engine::automation::NumberArg;
+    using engine::automation::IntArg;
     using engine::automation::Register;
 
     Register("tap", [](const Json& cmd) {
         Manager();
-        int index = static_cast<int>(NumberArg(cmd, "branch"));
+        int index = IntArg(cmd, "branch", 0, INT_MAX);
         const auto& branches = GameSpawner::Branches();
         if (index < 0 || index >= static_cast<int>(branches.size()))
             throw CommandError("no branch " + std::to_string(index) + " (the board has " +
@@ -134,8 +136,7 @@ void RegisterBoardCommands() {
     });
     Register("goto_level", [](const Json& cmd) {
         GameMgr* mgr = Manager();
-        int level = static_cast<int>(NumberArg(cmd, "level"));
-        if (level < 0) throw CommandError("level must be 0 or more");
+        int level = IntArg(cmd, "level", 0, PlayerDataSO::MAX_LEVEL);
         mgr->GotoLevel(level);
         return Json{{"level", level}, {"record", mgr->RecordIndex()}};
     });
@@ -148,7 +149,10 @@ void RegisterBoardCommands() {
         return Json::object();
     });
     Register("add_branch", [](const Json&) {
-        Manager()->AddBranch(nullptr);
+        GameMgr* mgr = Manager();
+        // The booster's button allows one extra branch a level; the command stands for that button.
+        if (mgr->IsBranchAdded()) throw CommandError("an extra branch was already added on this level");
+        mgr->AddBranch(nullptr);
         return Json::object();
     });
     Register("skip", [](const Json&) {

@@ -129,7 +129,7 @@ void GameController::MoveCats(int num, Branch* startBranch, Branch* targetBranch
             }
             if (Branch* s = start.Get()) s->Shake();
         };
-        horizontal.OnComplete = [this, weakCat, target, targetLocal, landingOrder, verticalTween] {
+        horizontal.OnComplete = [weakCat, target, targetLocal, landingOrder, verticalTween] {
             Cat* c = weakCat.Get();
             Branch* t = target.Get();
             if (!c || !t) return;

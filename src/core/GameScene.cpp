@@ -12,6 +12,7 @@
 #include "core/GameController.h"
 #include "core/GameHint.h"
 #include "core/GameMgr.h"
+#include "core/GameSpawner.h"
 #include "core/LevelFiles.h"
 #include "core/ScreenShape.h"
 #include "data/LevelData.h"
@@ -29,8 +30,11 @@ namespace Velloran {
 
 engine::Status SetLevelFiles(const std::string& normalPath, const std::string& challengePath) {
     std::string error;
-    auto normal = LevelFiles::Load(normalPath, error);
-    if (!normal) return engine::Status::Failure(error);
+    std::shared_ptr<const MapData> normal;
+    if (!normalPath.empty()) {
+        normal = LevelFiles::Load(normalPath, error);
+        if (!normal) return engine::Status::Failure(error);
+    }
     std::shared_ptr<const MapData> challenge;
     if (!challengePath.empty()) {
         challenge = LevelFiles::Load(challengePath, error);
@@ -136,6 +140,11 @@ void BuildGameScene() {
     manager->AddComponent<GameHint>();
     manager->AddComponent<GameMgr>();
     manager->SetActive(true);
+}
+
+bool LevelOnScreen() {
+    return engine::World::Get().ActiveScene().Name() == "Game" && GameMgr::HasInstance() &&
+           !GameSpawner::Branches().empty();
 }
 
 }  // namespace Velloran

@@ -17,6 +17,9 @@ namespace {
 
 using Json = nlohmann::json;
 
+// Prices go through single-precision sums (sale prices); a million coins keeps them exact.
+constexpr int MAX_PRICE = 1'000'000;
+
 struct ContentError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -84,7 +87,7 @@ std::shared_ptr<InventorySO> SpriteCatalogue(std::string_view file, const Json& 
             Fail(file, fmt::format("{}: asset \"{}\" appears twice", where, s->AssetName));
         s->Skin = Str(file, e, "sprite", where);
         s->Thumbnail = Str(file, e, "thumbnail", where, s->Skin, false);
-        s->Price = Int(file, e, "price", where, 0);
+        s->Price = Int(file, e, "price", where, 0, 0, MAX_PRICE);
         s->IsPremium = Bool(file, e, "premium", where);
         inv->inventory.push_back(std::move(s));
     }
@@ -128,7 +131,7 @@ engine::Status LoadContent(PlayerDataSO& p, std::string_view skinsJson, std::str
                                         where, colour, i / 3 * 3, i / 3 * 3 + 2, i / 3));
             s->CatIndex = static_cast<CatType>(colour);
             s->Skin = Str(SKINS, e, "skeleton", where, "cat", false);
-            s->Price = Int(SKINS, e, "price", where, 0);
+            s->Price = Int(SKINS, e, "price", where, 0, 0, MAX_PRICE);
             s->IsPremium = Bool(SKINS, e, "premium", where);
             if (auto it = e.find("size_ratio"); it != e.end()) {
                 if (!it->is_number() || !(it->get<double>() > 0))
@@ -182,8 +185,8 @@ engine::Status LoadContent(PlayerDataSO& p, std::string_view skinsJson, std::str
             b->ShopName = Str(BOOSTERS, e, "shop_name", where);
             b->Single = Str(BOOSTERS, e, "single", where, "", false);
             b->Pack = Str(BOOSTERS, e, "pack", where, "", false);
-            b->PriceSingle = Int(BOOSTERS, e, "price_single", where, 0);
-            b->PricePack = Int(BOOSTERS, e, "price_pack", where, 0);
+            b->PriceSingle = Int(BOOSTERS, e, "price_single", where, 0, 0, MAX_PRICE);
+            b->PricePack = Int(BOOSTERS, e, "price_pack", where, 0, 0, MAX_PRICE);
             b->NumSingle = Int(BOOSTERS, e, "num_single", where, 1, 1);
             b->NumPack = Int(BOOSTERS, e, "num_pack", where, 3, 1);
             b->AdMax = Int(BOOSTERS, e, "ad_max", where, 1, 1);
@@ -254,7 +257,10 @@ void RegisterDataManagerTemplate() {
         auto* go = engine::GameObject::Create("DataManager", parent, false);
         auto* mgr = go->AddComponent<DataMgr>();
         auto status = LoadContentFromResources(*mgr->playerData);
-        if (!status) engine::Log::Error("The game's data catalogues could not be read: {}", status.Error());
+        if (!status) {
+            engine::Log::Error("The game's data catalogues could not be read: {}", status.Error());
+            mgr->SetContentError(status.Error());
+        }
         go->SetActive(true);
         return go;
     });

@@ -17,8 +17,8 @@ inline constexpr const char* CHALLENGE_REWARDS_RESOURCE = "data/challenge_reward
 // order, the branch and theme catalogues, the eight boosters and the challenge reward table.
 // Checks what the progress code relies on (three cat skins per colour grouped by colour, the
 // unlock order naming cat skins, branch and theme catalogues longer than the unlock order, unique
-// asset names, sane numbers). On failure the error names the catalogue and the entry, and
-// `progress` is left as it was.
+// asset names, sane numbers: prices up to a million coins). On failure the error names the catalogue and the
+// entry, and `progress` is left as it was.
 engine::Status LoadContent(PlayerDataSO& progress, std::string_view skinsJson, std::string_view boostersJson,
                            std::string_view rewardsJson);
 // The same from the text resources above.

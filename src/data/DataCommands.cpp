@@ -1,6 +1,6 @@
 #include "data/DataCommands.h"
 
-#include <cmath>
+#include <fmt/format.h>
 
 #include "data/DataMgr.h"
 #include "data/PlayerDataSO.h"
@@ -13,11 +13,19 @@ namespace Velloran {
 using engine::automation::CommandError;
 using engine::automation::Json;
 
+// About 270 years either way: far enough for any daily-reset test, and never near the end of an int.
+constexpr int MAX_OFFSET_DAYS = 100000;
+
 void RegisterDataCommands() {
     namespace a = engine::automation;
     a::Register("save", [](const Json&) {
         DataMgr* mgr = DataMgr::Instance();
         if (!mgr) throw CommandError("no data manager");
+        if (!mgr->CanSave())
+            throw CommandError(mgr->ContentError().empty()
+                                   ? "saving is off for this run: the save file could not be kept aside"
+                                   : "saving is off for this run: the catalogues are unusable (" +
+                                         mgr->ContentError() + ")");
         if (!mgr->IsPlayerDataReady()) {
             mgr->SaveGame();
             return Json{{"saved", false}, {"deferred", true}};
@@ -39,9 +47,13 @@ void RegisterDataCommands() {
         return Json{{"player", Json::parse(mgr->PlayerData().ToJson())}};
     });
     a::Register("advance_days", [](const Json& c) {
-        double days = a::NumberArg(c, "days");
-        if (days != std::floor(days) || std::abs(days) > 100000) throw CommandError("\"days\" must be a whole number");
-        engine::DateSource::AdvanceDays(static_cast<int>(days));
+        int days = a::IntArg(c, "days", -MAX_OFFSET_DAYS, MAX_OFFSET_DAYS);
+        long long offset = static_cast<long long>(engine::DateSource::OffsetDays()) + days;
+        if (offset < -MAX_OFFSET_DAYS || offset > MAX_OFFSET_DAYS)
+            throw CommandError(
+                fmt::format("the date would move {} days from today; it stays within {} days either way",
+                            offset, MAX_OFFSET_DAYS));
+        engine::DateSource::AdvanceDays(days);
         auto now = engine::DateSource::Now();
         return Json{{"offsetDays", engine::DateSource::OffsetDays()},
                     {"date", fmt::format("{:04}-{:02}-{:02}", now.Year, now.Month, now.Day)}};

@@ -178,6 +178,10 @@ void DataMgr::SaveGameAsync() {
         engine::Log::Error("Unable to save data due to: the save file could not be kept aside");
         return;
     }
+    if (!_contentError.empty()) {
+        engine::Log::Error("Unable to save data due to: the catalogues are unusable ({})", _contentError);
+        return;
+    }
     _savedData.LoadData(*playerData);
     _dataSystem.SaveDataAsync(SAVE_PATH, _savedData, false).Then(*this, [this](bool ok) {
         if (!ok) return;

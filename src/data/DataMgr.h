@@ -90,9 +90,13 @@ public:
     void SetLogTimeStamp(bool on) { _logTimeStamp = on; }
     // Where the last unusable or repaired save file was kept; empty when none was.
     const std::string& KeptAsidePath() const { return _keptAside; }
-    // False once an unusable or repaired save file could not be kept aside: saving then stays off
-    // for the run rather than overwrite it.
-    bool CanSave() const { return !_saveBlocked; }
+    // False once an unusable or repaired save file could not be kept aside, or while the catalogues
+    // are unusable: saving then stays off for the run rather than overwrite the player's record.
+    bool CanSave() const { return !_saveBlocked && _contentError.empty(); }
+    // Why the catalogues the progress needs could not be read (one line naming the file and the
+    // fault); empty when they were. A record written without them would erase every skin owned.
+    void SetContentError(std::string error) { _contentError = std::move(error); }
+    const std::string& ContentError() const { return _contentError; }
 
 protected:
     void Awake() override;
@@ -120,6 +124,7 @@ private:
     bool _saveDeferred = false;
     bool _purchasePending = false;
     std::string _keptAside;
+    std::string _contentError;
     engine::Subscription _onJustBought;
 };
 

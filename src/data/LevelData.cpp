@@ -1,121 +1,14 @@
 #include "data/LevelData.h"
 
-#include <cmath>
-#include <cstdint>
-#include <limits>
 #include <set>
-#include <stdexcept>
 #include <utility>
 
 #include <nlohmann/json.hpp>
-
-#include "engine/io/AtomicFile.h"
 
 namespace Velloran {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// A fault found while reading one record; caught and turned into a message naming file and record.
-struct ReadError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// Every integer of the file is a 32-bit one; a larger value is refused rather than wrapped.
-int ReadInt(const Json& j, const char* what) {
-    constexpr auto LO = std::numeric_limits<int>::min();
-    constexpr auto HI = std::numeric_limits<int>::max();
-    auto outside = [&] {
-        return ReadError(std::string(what) + " " + j.dump() + " is outside the integer range");
-    };
-    if (j.is_number_unsigned()) {
-        const auto v = j.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(HI)) throw outside();
-        return static_cast<int>(v);
-    }
-    if (j.is_number_integer()) {
-        const auto v = j.get<std::int64_t>();
-        if (v < LO || v > HI) throw outside();
-        return static_cast<int>(v);
-    }
-    if (j.is_number_float()) {
-        const double v = j.get<double>();
-        if (std::floor(v) == v) {
-            if (v < LO || v > HI) throw outside();
-            return static_cast<int>(v);
-        }
-    }
-    throw ReadError(std::string(what) + " is not an integer");
-}
-
-std::vector<int> ReadIntArray(const Json& j, const char* what) {
-    if (!j.is_array()) throw ReadError(std::string(what) + " is not an array");
-    std::vector<int> out;
-    out.reserve(j.size());
-    for (const auto& v : j) out.push_back(ReadInt(v, what));
-    return out;
-}
-
-const Json* Member(const Json& obj, const char* name) {
-    auto it = obj.find(name);
-    return it == obj.end() ? nullptr : &*it;
-}
-
-ItemPos ReadItemPos(const Json& j) {
-    if (!j.is_object()) throw ReadError("an item position is not an object");
-    ItemPos p;
-    if (const Json* v = Member(j, "birdIndex")) p.birdIndex = ReadInt(*v, "birdIndex");
-    if (const Json* v = Member(j, "branchIndex")) p.branchIndex = ReadInt(*v, "branchIndex");
-    return p;
-}
-
-std::vector<ItemPos> ReadItemPosArray(const Json& j, const char* what) {
-    if (!j.is_array()) throw ReadError(std::string(what) + " is not an array");
-    std::vector<ItemPos> out;
-    for (const auto& v : j) out.push_back(ReadItemPos(v));
-    return out;
-}
-
-Mode ReadMode(const Json& j) {
-    if (!j.is_object()) throw ReadError("a modes entry is not an object");
-    Mode m;
-    if (const Json* v = Member(j, "modeIndex")) m.modeIndex = ReadInt(*v, "modeIndex");
-    if (const Json* v = Member(j, "modeCounts")) m.modeCounts = ReadIntArray(*v, "modeCounts");
-    if (const Json* v = Member(j, "items")) m.items = ReadItemPosArray(*v, "items");
-    if (const Json* v = Member(j, "keys")) m.keys = ReadItemPosArray(*v, "keys");
-    return m;
-}
-
-LevelData ReadLevel(const Json& j) {
-    if (!j.is_object()) throw ReadError("the record is not an object");
-    LevelData level;
-    const Json* branches = Member(j, "branches");
-    const Json* modes = Member(j, "modes");
-    const Json* number = Member(j, "level");
-    if (!number) throw ReadError("the record has no \"level\"");
-    level.level = ReadInt(*number, "level");
-    if (!branches) throw ReadError("the record has no \"branches\"");
-    if (!modes) throw ReadError("the record has no \"modes\"");
-    if (!branches->is_array()) throw ReadError("branches is not an array");
-    for (const auto& b : *branches) {
-        if (!b.is_object()) throw ReadError("a branches entry is not an object");
-        const Json* slots = Member(b, "branch");
-        if (!slots) throw ReadError("a branches entry has no \"branch\"");
-        level.branches.push_back({ReadIntArray(*slots, "branch")});
-    }
-    if (!modes->is_array()) throw ReadError("modes is not an array");
-    for (const auto& m : *modes) level.modes.push_back(ReadMode(m));
-    if (const Json* t = Member(j, "time")) {
-        if (!t->is_number()) throw ReadError("time is not a number");
-        const double seconds = t->get<double>();
-        if (!(seconds >= 0 && seconds <= LevelLimits::MAX_TIME)) {
-            throw ReadError("time " + t->dump() + " is outside 0.." +
-                            std::to_string(static_cast<int>(LevelLimits::MAX_TIME)));
-        }
-        level.time = static_cast<float>(seconds);
-    }
-    return level;
-}
 
 Json ItemPosJson(const ItemPos& p) {
     Json j;
@@ -271,43 +164,6 @@ int MapData::GetFirstLevelMode(int modeIndex) const {
     return -1;
 }
 
-engine::Result<MapData> ParseMapData(std::string_view json, std::string_view fileName) {
-    const std::string file(fileName);
-    Json root;
-    try {
-        root = Json::parse(json.begin(), json.end());
-    } catch (const Json::parse_error& e) {
-        return engine::Result<MapData>::Failure(file + ": not valid JSON: " + e.what());
-    }
-    if (!root.is_object()) return engine::Result<MapData>::Failure(file + ": the file is not a JSON object");
-    const Json* maps = Member(root, "maps");
-    if (!maps) return engine::Result<MapData>::Failure(file + ": no \"maps\" member");
-    if (!maps->is_array()) return engine::Result<MapData>::Failure(file + ": \"maps\" is not an array");
-    MapData data;
-    data.maps.reserve(maps->size());
-    for (std::size_t i = 0; i < maps->size(); ++i) {
-        const Json& record = (*maps)[i];
-        try {
-            data.maps.push_back(ReadLevel(record));
-        } catch (const std::exception& e) {
-            std::string name = "record " + std::to_string(i);
-            if (record.is_object()) {
-                if (const Json* n = Member(record, "level"); n && n->is_number_integer()) {
-                    name += " (level " + n->dump() + ")";
-                }
-            }
-            return engine::Result<MapData>::Failure(file + ": " + name + ": " + e.what());
-        }
-    }
-    return data;
-}
-
-engine::Result<MapData> LoadMapData(const std::string& path) {
-    auto text = engine::ReadFile(path);
-    if (!text) return engine::Result<MapData>::Failure(text.Error());
-    return ParseMapData(text.Value(), path);
-}
-
 std::string WriteMapData(const MapData& data) {
     std::string out = "{\"maps\":[\n";
     for (std::size_t i = 0; i < data.maps.size(); ++i) {
@@ -320,46 +176,51 @@ std::string WriteMapData(const MapData& data) {
 
 std::vector<std::string> ValidateLevel(const LevelData& level, std::string_view fileName) {
     std::vector<std::string> errors;
-    const std::string where = Where(fileName, level);
+    // Messages are put together only for a fault: every start checks every record.
+    std::string where;
+    auto at = [&]() -> const std::string& {
+        if (where.empty()) where = Where(fileName, level);
+        return where;
+    };
     if (level.branches.empty()) {
-        errors.push_back(where + "no branches");
+        errors.push_back(at() + "no branches");
         return errors;
     }
     // Sizes first: a record far too large gets one line, not one per slot.
     if (level.branches.size() > static_cast<std::size_t>(LevelLimits::MAX_BRANCHES)) {
-        errors.push_back(where + std::to_string(level.branches.size()) + " branches; a level has at most " +
+        errors.push_back(at() + std::to_string(level.branches.size()) + " branches; a level has at most " +
                          std::to_string(LevelLimits::MAX_BRANCHES));
         return errors;
     }
     const std::size_t capacity = level.branches.front().branch.size();
     if (capacity > static_cast<std::size_t>(LevelLimits::MAX_CAPACITY)) {
-        errors.push_back(where + "branch 0 has " + std::to_string(capacity) +
-                         " slots; a branch has at most " + std::to_string(LevelLimits::MAX_CAPACITY));
+        errors.push_back(at() + "branch 0 has " + std::to_string(capacity) + " slots; a branch has at most " +
+                         std::to_string(LevelLimits::MAX_CAPACITY));
         return errors;
     }
     int cats = 0;
     for (std::size_t b = 0; b < level.branches.size(); ++b) {
         const auto& slots = level.branches[b].branch;
-        const std::string name = "branch " + std::to_string(b);
+        auto name = [b] { return "branch " + std::to_string(b); };
         if (slots.size() < static_cast<std::size_t>(LevelLimits::MIN_CAPACITY)) {
-            errors.push_back(where + name + " has " + std::to_string(slots.size()) +
+            errors.push_back(at() + name() + " has " + std::to_string(slots.size()) +
                              " slots; a branch needs at least " + std::to_string(LevelLimits::MIN_CAPACITY));
         } else if (slots.size() != capacity) {
-            errors.push_back(where + name + " has " + std::to_string(slots.size()) +
+            errors.push_back(at() + name() + " has " + std::to_string(slots.size()) +
                              " slots but branch 0 has " + std::to_string(capacity));
             continue;
         }
         cats += CatCount(level.branches[b]);
         for (std::size_t s = 0; s < slots.size(); ++s) {
             if (slots[s] < -1 || slots[s] > 8) {
-                errors.push_back(where + name + " slot " + std::to_string(s) + " holds colour " +
+                errors.push_back(at() + name() + " slot " + std::to_string(s) + " holds colour " +
                                  std::to_string(slots[s]) + "; colours are 0..8, -1 for empty");
             }
         }
     }
     // Nothing could ever leave, so the level could never be won.
-    if (cats == 0 && errors.empty()) errors.push_back(where + "the level has no cats");
-    for (std::size_t m = 0; m < level.modes.size(); ++m) CheckMode(level, level.modes[m], m, where, errors);
+    if (cats == 0 && errors.empty()) errors.push_back(at() + "the level has no cats");
+    for (std::size_t m = 0; m < level.modes.size(); ++m) CheckMode(level, level.modes[m], m, at(), errors);
     return errors;
 }
 

@@ -78,6 +78,9 @@ struct MapData {
 // 0..MAX_TIME, and on a record without `branches`, `modes` or `level`; the error names the file and
 // the record. Missing members of a `Mode` or `ItemPos` take their defaults.
 engine::Result<MapData> ParseMapData(std::string_view json, std::string_view fileName);
+// The same through nlohmann's tree alone: what ParseMapData falls back on for a text its fast parser
+// refuses. Both must read every text alike; the tests and the fuzz target hold them to it.
+engine::Result<MapData> ParseMapDataWithTree(std::string_view json, std::string_view fileName);
 
 // Reads and parses a level file from disk.
 engine::Result<MapData> LoadMapData(const std::string& path);

@@ -18,11 +18,7 @@ engine::GameObject* BuildDefault(engine::Transform* parent) {
     auto* go = engine::GameObject::Create("AssetReferences", parent, false);
     auto* refs = go->AddComponent<AssetReferences>();
     refs->audioMixer = AssetReferences::MakeMixer();
-    if (auto text = engine::Resources::LoadText(AssetReferences::RESOURCE); !text) {
-        engine::Log::Error("The sound list could not be read: {}", text.Error());
-    } else if (auto s = AssetReferences::Parse(text.Value(), refs->audioClipReferences); !s) {
-        engine::Log::Error("The sound list \"{}\" is not usable: {}", AssetReferences::RESOURCE, s.Error());
-    }
+    refs->LoadList();
     go->SetActive(true);
     return go;
 }
@@ -67,37 +63,57 @@ std::shared_ptr<engine::AudioMixer> AssetReferences::MakeMixer() {
     return mixer;
 }
 
+void AssetReferences::LoadList() {
+    auto text = engine::Resources::LoadText(RESOURCE);
+    engine::Status status =
+        text ? Parse(text.Value(), audioClipReferences) : engine::Status::Failure(text.Error());
+    _loadError = status.Error();
+    if (!status) engine::Log::Error("The sound list is not usable: {}", _loadError);
+}
+
 engine::Status AssetReferences::Parse(std::string_view json, std::vector<AudioClipReference>& out) {
     out.clear();
+    auto fail = [](std::string_view what) {
+        return engine::Status::Failure(fmt::format("{}: {}", FILE_NAME, what));
+    };
     nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded()) return engine::Status::Failure("not JSON");
+    if (doc.is_discarded()) return fail("not JSON");
+    if (!doc.is_object()) return fail("the top level should be an object");
     auto clips = doc.find("clips");
-    if (clips == doc.end() || !clips->is_array()) return engine::Status::Failure("no \"clips\" list");
+    if (clips == doc.end() || !clips->is_array()) return fail("no \"clips\" list");
     std::vector<AudioClipReference> refs;
     for (std::size_t i = 0; i < clips->size(); ++i) {
         const auto& c = (*clips)[i];
-        auto where = fmt::format("clip entry {}", i);
-        if (!c.is_object() || !c.contains("id") || !c["id"].is_string())
-            return engine::Status::Failure(where + " has no text \"id\"");
+        auto where = fmt::format("clips[{}]", i);
+        if (!c.is_object()) return fail(where + " should be an object");
+        // A text member, or `fallback` when it is absent; one of another type is noted in `problem`.
+        std::string problem;
+        auto text = [&](const char* name, std::string fallback) {
+            auto it = c.find(name);
+            if (it == c.end()) return fallback;
+            if (!it->is_string()) {
+                if (problem.empty()) problem = fmt::format("{}: \"{}\" should be text", where, name);
+                return fallback;
+            }
+            return it->get<std::string>();
+        };
+        if (!c.contains("id")) return fail(where + ": \"id\" is missing");
         AudioClipReference r;
-        auto idName = c["id"].get<std::string>();
+        auto idName = text("id", "");
+        auto typeName = text("type", idName.rfind("BGM", 0) == 0 ? "BGM" : "SFX");
+        std::string lower = idName;
+        for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        auto clip = text("clip", lower);
+        if (!problem.empty()) return fail(problem);
         if (!AudioManager::TryParse(idName, r.id))
-            return engine::Status::Failure(where + ": unknown sound id \"" + idName + "\"");
-        auto typeName = c.value("type", std::string(idName.rfind("BGM", 0) == 0 ? "BGM" : "SFX"));
+            return fail(where + ": unknown sound id \"" + idName + "\"");
         if (!AudioManager::TryParse(typeName, r.type))
-            return engine::Status::Failure(where + ": unknown channel \"" + typeName + "\"");
-        std::string clip = idName;
-        for (auto& ch : clip) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        if (c.contains("clip")) {
-            if (!c["clip"].is_string()) return engine::Status::Failure(where + ": \"clip\" is not text");
-            clip = c["clip"].get<std::string>();
-        }
-        if (c.contains("volume")) {
-            if (!c["volume"].is_number())
-                return engine::Status::Failure(where + ": \"volume\" is not a number");
-            r.volume = c["volume"].get<float>();
-            if (!(r.volume >= 0 && r.volume <= 1))
-                return engine::Status::Failure(where + ": \"volume\" must be between 0 and 1");
+            return fail(where + ": unknown channel \"" + typeName + "\"");
+        if (auto v = c.find("volume"); v != c.end()) {
+            if (!v->is_number()) return fail(where + ": \"volume\" should be a number");
+            double volume = v->get<double>();
+            if (!(volume >= 0 && volume <= 1)) return fail(where + ": \"volume\" must be between 0 and 1");
+            r.volume = static_cast<float>(volume);
         }
         r.audioClip = engine::AudioClip::Load(clip);
         refs.push_back(std::move(r));

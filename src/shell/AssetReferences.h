@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,7 @@ class AssetReferences : public engine::Component {
 public:
     static constexpr const char* TEMPLATE = "AssetReferences";
     static constexpr const char* RESOURCE = "data/audio";
+    static constexpr const char* FILE_NAME = "audio.json";  // names the list in errors
 
     std::shared_ptr<engine::AudioMixer> audioMixer;
     std::vector<AudioClipReference> audioClipReferences;
@@ -39,10 +41,18 @@ public:
 
     // A mixer with the two channel groups under Master and their volumes exposed by name.
     static std::shared_ptr<engine::AudioMixer> MakeMixer();
-    // Reads an asset list. On failure the references are left empty and the error names the fault.
+    // Reads an asset list. On failure the references are left empty and the error is one line naming
+    // the file, the entry and the fault.
     static engine::Status Parse(std::string_view json, std::vector<AudioClipReference>& out);
+    // Reads the asset list RESOURCE into audioClipReferences; a fault is logged and kept.
+    void LoadList();
+    // Why the asset list could not be used (one line); empty when it was read.
+    const std::string& LoadError() const { return _loadError; }
 
 protected:
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    std::string _loadError;
 };

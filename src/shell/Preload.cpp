@@ -7,16 +7,19 @@
 #include "data/DataMgr.h"
 #include "data/LevelData.h"
 #include "engine/anim/SkeletonAnimation.h"
+#include "engine/anim/SkeletonData.h"
 #include "engine/anim/WaitForTrack.h"
 #include "engine/automation/Commands.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Milestones.h"
 #include "engine/core/World.h"
 #include "engine/io/Preferences.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "shell/AssetReferences.h"
 #include "shell/AudioManager.h"
 #include "shell/SceneMgr.h"
 
@@ -32,12 +35,17 @@ constexpr float OUT_FADE = 0.5f;
 constexpr engine::Vec3 INTRO_LOGO_POSITION{-0.30f, 2.00f, 0};
 constexpr float INTRO_LOGO_MOVE = 0.5f;
 
-// Why a finished level list load cannot be played, if it cannot.
+// Why a finished level list load cannot be played, if it cannot: the same checks as a level file
+// given on the command line.
 std::optional<std::string> ListProblem(const LoadOperation& op, const MapData& map) {
     if (op.Faulted) return op.Error;
     if (map.maps.empty()) return std::string("it holds no level records");
+    if (auto faults = ValidateMapData(map, "level list"); !faults.empty()) return faults.front();
     return std::nullopt;
 }
+
+// Skeletons the board and its items are drawn with, each from "anim/<name>.json".
+constexpr const char* BOARD_SKELETONS[] = {"cat", "bomb", "cage", "prison", "hammer", "clock"};
 
 void Sfx(Sound id) {
     AudioManager::Instance()->PlaySound(id, AudioManager::SoundType::SFX, false);
@@ -105,8 +113,20 @@ void Preload::Start() {
     }
 }
 
-void Preload::Fail(const std::string& what, const std::string& why) {
-    _loadError = fmt::format("{}: {}", what, why);
+std::optional<std::string> Preload::ContentFault() const {
+    if (!skeletonFault.empty()) return skeletonFault;
+    if (auto* refs = AssetReferences::Instance(); refs && !refs->LoadError().empty())
+        return refs->LoadError();
+    if (const auto& catalogues = DataMgr::Instance()->ContentError(); !catalogues.empty()) return catalogues;
+    for (const char* name : BOARD_SKELETONS) {
+        engine::SkeletonData::Load(name);
+        if (auto error = engine::SkeletonData::LoadError(name); !error.empty()) return error;
+    }
+    return std::nullopt;
+}
+
+void Preload::Fail(const std::string& problem) {
+    _loadError = problem;
     engine::Log::Error("The game cannot start: {}", _loadError);
     if (auto* t = txtLoading.Get()) {
         t->SetText(fmt::format("The game data could not be loaded.\n{}", _loadError));
@@ -118,19 +138,26 @@ void Preload::Fail(const std::string& what, const std::string& why) {
 
 engine::Routine Preload::LoadGameData() {
     auto* data = DataMgr::Instance();
+    // Before the progress is read: a game that cannot start must not touch the player's record.
+    if (auto fault = ContentFault()) {
+        Fail(*fault);
+        co_return;
+    }
     data->LoadPlayerData();
+    engine::Milestones::Mark("content");
     _levelsLoad = data->LoadDataAsync();
     _challengeLoad = data->LoadChallengeDataAsync();
     co_await engine::WaitUntil([this] { return _levelsLoad->Done && _challengeLoad->Done; });
     // Both lists are needed before the game can start.
     if (auto why = ListProblem(*_levelsLoad, data->GameLevels())) {
-        Fail(fmt::format("level list \"{}\"", DataMgr::LEVELS_RESOURCE), *why);
+        Fail(fmt::format("level list \"{}\": {}", DataMgr::LEVELS_RESOURCE, *why));
         co_return;
     }
     if (auto why = ListProblem(*_challengeLoad, data->ChallengeLevels())) {
-        Fail(fmt::format("level list \"{}\"", DataMgr::CHALLENGE_LEVELS_RESOURCE), *why);
+        Fail(fmt::format("level list \"{}\": {}", DataMgr::CHALLENGE_LEVELS_RESOURCE, *why));
         co_return;
     }
+    engine::Milestones::Mark("levels");
     _isGameDataLoaded = true;
     engine::automation::Record("boot_data", {{"loaded", true}});
 }

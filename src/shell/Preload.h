@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -21,8 +22,8 @@ struct LoadOperation;
 
 // The boot scene: sets up the process, loads the game data while the game scene loads in the
 // background, shows the logo and the walking paws, plays the intro on the very first launch and
-// then switches to the game behind a fade. A level list that cannot be loaded keeps the loading
-// screen up with the reason on it.
+// then switches to the game behind a fade. A data file that cannot be used (a level list, a
+// catalogue, the sound list, an animation) keeps the loading screen up with the reason on it.
 class Preload : public engine::Component {
 public:
     static constexpr const char* IS_TEST = "IsTest";
@@ -35,6 +36,8 @@ public:
     engine::Weak<engine::Text> txtLoading;
     engine::Weak<engine::Button> btnSkip;
     float minLoadingTime = 2.0f;
+    // Why the scene's own animations could not be read, set by the scene builder; empty when they were.
+    std::string skeletonFault;
 
     enum class State { SetUp, Loading, Intro, Switching, Failed };
     static const char* ToString(State state);
@@ -60,7 +63,8 @@ private:
     engine::Routine IntroRoutine();
     void OnLogoEvent(const engine::AnimationEvent& e);
     void OnBoxEvent(const engine::AnimationEvent& e);
-    void Fail(const std::string& what, const std::string& why);
+    std::optional<std::string> ContentFault() const;
+    void Fail(const std::string& problem);
     void SetState(State state);
 
     std::shared_ptr<engine::AsyncOperation> _sceneLoad;

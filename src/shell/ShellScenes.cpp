@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "common/Enums.h"
@@ -82,30 +83,43 @@ engine::SkeletonAnimation* Skeleton(const char* name, const char* skeleton, engi
 
 }  // namespace
 
-void LoadShellSkeletons() {
+std::string LoadShellSkeletons() {
     static const char* names[] = {"boot_logo", "boot_paws", "boot_box", "thanks"};
+    constexpr const char* FILE_NAME = "shell_skeletons.json";
+    std::string fault;
+    auto note = [&fault](std::string line) {
+        engine::Log::Error("The shell's animations are not usable: {}", line);
+        if (fault.empty()) fault = std::move(line);
+    };
     auto text = engine::Resources::LoadText("data/shell_skeletons");
     if (!text) {
-        engine::Log::Error("The shell's animations could not be read: {}", text.Error());
-        return;
+        note(text.Error());
+        return fault;
     }
     auto doc = nlohmann::json::parse(text.Value(), nullptr, false);
+    if (!doc.is_object()) {
+        note(fmt::format("{}: {}", FILE_NAME,
+                         doc.is_discarded() ? "not valid JSON" : "the top level should be an object"));
+        return fault;
+    }
     for (const char* name : names) {
-        if (doc.is_discarded() || !doc.contains(name)) {
-            engine::Log::Error("The shell's animations have no skeleton \"{}\"", name);
+        auto it = doc.find(name);
+        if (it == doc.end()) {
+            note(fmt::format("{}: no skeleton \"{}\"", FILE_NAME, name));
             continue;
         }
-        auto data = engine::SkeletonData::Parse(doc[name].dump(), name);
+        auto data = engine::SkeletonData::Parse(it->dump(), name);
         if (!data) {
-            engine::Log::Error("{}", data.Error());
+            note(fmt::format("{}: {}", FILE_NAME, data.Error()));
             continue;
         }
         engine::SkeletonData::Register(name, data.Value());
     }
+    return fault;
 }
 
 void BuildBootScene() {
-    LoadShellSkeletons();
+    std::string skeletonFault = LoadShellSkeletons();
     engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
     auto* bg = engine::GameObject::Create("Background")->AddComponent<engine::SpriteRenderer>();
     bg->SetSprite("boot/background");
@@ -137,6 +151,7 @@ void BuildBootScene() {
     preload->box = box;
     preload->txtLoading = caption;
     preload->btnSkip = skip;
+    preload->skeletonFault = std::move(skeletonFault);
     if (g_minLoadingTime) preload->minLoadingTime = static_cast<float>(*g_minLoadingTime);
     bootObject->SetActive(true);
 }

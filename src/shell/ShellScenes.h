@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/automation/Commands.h"
 
 namespace Velloran {
@@ -12,7 +14,8 @@ void RegisterShellScenes();
 void BuildBootScene();
 
 // Registers the shell's skeletons (boot logo, paws, box, thanks) from "data/shell_skeletons".
-void LoadShellSkeletons();
+// Returns the first fault, one line naming the file and the skeleton; empty when all were read.
+std::string LoadShellSkeletons();
 
 namespace Boot {
 // Overrides the loading screen's minimum time (command line); negative values count as 0.

@@ -4,6 +4,9 @@
 #include <sstream>
 
 #include "app/AutomationDriver.h"
+#include "data/DataCommands.h"
+#include "engine/core/DateSource.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "tests/support/Harness.h"
 
@@ -32,6 +35,42 @@ TEST_F(AutomationTest, BadLinesGetAnErrorReply) {
         EXPECT_FALSE(r["ok"].get<bool>()) << line;
         EXPECT_FALSE(r["error"].get<std::string>().empty()) << line;
     }
+}
+
+// Every number is range-checked before it is converted; the reply names the member and its range.
+TEST_F(AutomationTest, NumbersOutOfRangeGetAnErrorReplyAndChangeNothing) {
+    RegisterDataCommands();
+    struct Case {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {R"({"cmd":"advance","seconds":1e20})", R"("seconds" must be a number from 0 to 86400, not 1e+20)"},
+        {R"({"cmd":"advance","seconds":-0.5})", R"("seconds" must be a number from 0 to 86400)"},
+        {R"({"cmd":"tap_world","x":1e300,"y":0})", R"("x" must be a number from -1000000 to 1000000)"},
+        {R"({"cmd":"tap_screen","x":0,"y":-3e9})", R"("y" must be a number from -1000000 to 1000000)"},
+        {R"({"cmd":"advance_days","days":1e6})", R"("days" must be a whole number from -100000 to 100000)"},
+        {R"({"cmd":"advance_days","days":-1e300})",
+         R"("days" must be a whole number from -100000 to 100000)"},
+        {R"({"cmd":"advance_days","days":1.5})", R"("days" must be a whole number)"},
+        {R"({"cmd":"advance_days","days":18446744073709551615})", R"("days" must be a whole number)"},
+    };
+    for (const auto& c : cases) {
+        Json r = Send(c.line);
+        EXPECT_FALSE(r["ok"].get<bool>()) << c.line;
+        EXPECT_NE(r["error"].get<std::string>().find(c.error), std::string::npos) << r.dump();
+    }
+    EXPECT_EQ(engine::Time::FrameCount(), 0);
+    EXPECT_EQ(engine::DateSource::OffsetDays(), 0);
+
+    // The offset itself stays within the range, however many steps it takes.
+    ASSERT_TRUE(Send(R"({"cmd":"advance_days","days":100000})")["ok"].get<bool>());
+    Json r = Send(R"({"cmd":"advance_days","days":1})");
+    EXPECT_FALSE(r["ok"].get<bool>());
+    EXPECT_NE(r["error"].get<std::string>().find("100001 days"), std::string::npos) << r.dump();
+    EXPECT_EQ(engine::DateSource::OffsetDays(), 100000);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(Send(R"({"cmd":"advance_days","days":-100000})")["ok"].get<bool>());
+    EXPECT_EQ(engine::DateSource::OffsetDays(), -100000);
 }
 
 TEST_F(AutomationTest, AdvanceRunsFramesOfASixtiethOfASecond) {

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "app/AppLoop.h"
@@ -15,6 +17,7 @@
 #include "app/Options.h"
 #include "core/LevelFiles.h"
 #include "core/Outbound.h"
+#include "data/LevelData.h"
 #include "data/PlayerDataSO.h"
 #include "engine/io/Preferences.h"
 #include "tests/support/Harness.h"
@@ -56,7 +59,7 @@ protected:
 
     // Plays `count` levels from `level` in a game seeded with `seed`; checks each was won with one plan
     // and no guessing.
-    void PlayFrom(int level, int count, std::uint64_t seed = 5) {
+    void PlayFrom(int level, int count, std::uint64_t seed = 5, AutoplaySettings settings = {}) {
         if (level > 0) {
             // A returning player: saved progress, and no first launch's intro at the boot.
             std::ofstream(dir / "user.data") << "{\"CurrentLevel\":" << level << "}";
@@ -74,7 +77,7 @@ protected:
         started = true;
 
         std::ostringstream out;
-        Autoplayer player([this] { loop->Frame(AppLoop::FIXED_FRAME); }, {}, &out);
+        Autoplayer player([this] { loop->Frame(AppLoop::FIXED_FRAME); }, std::move(settings), &out);
         AutoplayReport report = player.Play(count);
         std::string lines = out.str();
         std::cout << lines.substr(lines.rfind('\n', lines.size() - 2) + 1);
@@ -103,6 +106,67 @@ TEST_F(AutoplaySoak, WinsTheFirstLevelsOfTheShippedFile) {
     PlayFrom(EnvInt("VELLORAN_SOAK_FROM", 0), EnvInt("VELLORAN_SOAK_LEVELS", 30));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED = true;
+#elif defined(__has_feature)
+constexpr bool SANITIZED = __has_feature(address_sanitizer);
+#else
+constexpr bool SANITIZED = false;
+#endif
+
+// Resident memory of this process, in MB.
+double ResidentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Long play must not grow: once the largest board of the run has been played, resident memory stays
+// within half a megabyte. Pools may grow to the largest board; what the allocator keeps of freed
+// memory, and anything kept per level, may not. A minute in the development build for 1,000 levels,
+// so it runs when VELLORAN_MEMORY_SOAK_LEVELS asks for it (the figures are in its output).
+TEST_F(AutoplaySoak, ResidentMemoryStaysFlatOverLongPlay) {
+    const int levels = EnvInt("VELLORAN_MEMORY_SOAK_LEVELS", 0);
+    if (levels == 0) GTEST_SKIP() << "set VELLORAN_MEMORY_SOAK_LEVELS (1000) to run the memory soak";
+    if (SANITIZED) GTEST_SKIP() << "the sanitizers keep freed memory aside on purpose";
+    struct Sample {
+        int Level;
+        double Resident, Heap;
+    };
+    std::vector<Sample> samples;
+    int largestSlots = 0, largestAt = 0;
+    AutoplaySettings settings;
+    settings.OnLevelWon = [&](const AutoplayLevel& won) {
+        const struct mallinfo2 heap = mallinfo2();
+        samples.push_back(
+            {won.Level, ResidentMb(), static_cast<double>(heap.uordblks + heap.hblkhd) / 1048576.0});
+        if (const LevelData* record = LevelFiles::NormalRecord(won.Level)) {
+            const int slots = record->numberOfBranches() * record->maxCatPerBranch();
+            if (slots > largestSlots) {
+                largestSlots = slots;
+                largestAt = static_cast<int>(samples.size()) - 1;
+            }
+        }
+    };
+    PlayFrom(EnvInt("VELLORAN_SOAK_FROM", 0), levels, 5, std::move(settings));
+    ASSERT_EQ(static_cast<int>(samples.size()), levels);
+    const Sample& first = samples.front();
+    const Sample& largest = samples[static_cast<std::size_t>(largestAt)];
+    double highest = 0;
+    for (std::size_t i = static_cast<std::size_t>(largestAt); i < samples.size(); ++i)
+        highest = std::max(highest, samples[i].Resident);
+    const Sample& last = samples.back();
+    std::cout << fmt::format(
+        "memory soak: {} levels; resident {:.1f} MB after level {}, {:.1f} MB after level {} (the largest "
+        "board, {} slots), at most {:.1f} MB after it, {:.1f} MB after level {}; heap in use {:.1f} -> "
+        "{:.1f} "
+        "-> {:.1f} MB\n",
+        levels, first.Resident, first.Level, largest.Resident, largest.Level, largestSlots, highest,
+        last.Resident, last.Level, first.Heap, largest.Heap, last.Heap);
+    EXPECT_LE(highest - largest.Resident, 0.5);
+}
+
 // The first level of every obstacle, with its lesson overlay, and the scheduled obstacles placed at
 // random: 142 bomb, 152 a scheduled bomb, 154 clock, 164 ice, 172 two scheduled bombs, 174 prison,
 // 207 cage.
@@ -128,13 +192,6 @@ struct SoakStart {
     }
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool SANITIZED = true;
-#elif defined(__has_feature)
-constexpr bool SANITIZED = __has_feature(address_sanitizer);
-#else
-constexpr bool SANITIZED = false;
-#endif
 constexpr int DEFAULT_STARTS = SANITIZED ? 3 : 18;
 
 std::vector<SoakStart> SoakStarts() {

@@ -52,6 +52,38 @@ TEST(Options, AspectForms) {
     }
 }
 
+// Values that would run forever, be changed silently or send saves to the player's own profile.
+TEST(Options, ValuesThatCannotMeanWhatTheySayAreRefusedWithAMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--seconds", "inf"}, "--seconds: must be a positive number"},
+        {{"--seconds", "1e400"}, "--seconds: must be a positive number"},
+        {{"--min-loading-time", "inf"}, "--min-loading-time: must be a number from 0 to 86400"},
+        {{"--min-loading-time", "1e300"}, "--min-loading-time: must be a number from 0 to 86400"},
+        {{"--frames", "99999999999999999999"},
+         "--frames: must be a whole number from 1 to 9223372036854775807"},
+        {{"--frames", "1.5"}, "--frames: must be a whole number"},
+        {{"--data-dir", ""}, "--data-dir: must not be empty"},
+        {{"--levels", ""}, "--levels: must not be empty"},
+        {{"--challenge-levels", ""}, "--challenge-levels: must not be empty"},
+        {{"--screenshot", ""}, "--screenshot: must not be empty"},
+    };
+    for (auto& c : cases) {
+        testing::internal::CaptureStderr();
+        auto r = Parse(c.args);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(r.options) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(r.exitCode, 2) << c.args[0];
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    }
+    auto longest = Parse({"--frames", "9223372036854775807", "--min-loading-time", "86400"});
+    ASSERT_TRUE(longest.options);
+    EXPECT_EQ(*longest.options->Frames, 9223372036854775807L);
+    EXPECT_EQ(*longest.options->MinLoadingTime, 86400.0);
+}
+
 TEST(Options, BadCommandLinesExitNonZeroWithoutOptions) {
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
              {"--backend", "vulkan"},

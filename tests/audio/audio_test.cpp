@@ -1,9 +1,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/audio/Audio.h"
@@ -88,6 +90,71 @@ TEST_F(AudioTest, ClipLengthIsKnownWithoutADevice) {
     EXPECT_TRUE(Errors.empty());
 }
 
+// What SDL's decoder makes of a file: its length in seconds, or nothing when it refuses the file.
+std::optional<float> DecodedLength(const std::filesystem::path& path) {
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(path.string().c_str(), &spec, &buffer, &bytes)) return std::nullopt;
+    SDL_FreeWAV(buffer);
+    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    return static_cast<float>(static_cast<double>(bytes) / frameBytes / spec.freq);
+}
+
+// The length comes from the header where the file is plain PCM or float, and from the decoder
+// otherwise; either way it is the decoder's length, and a file it refuses is a silent clip.
+TEST_F(AudioTest, ClipLengthsAreTheDecodersLength) {
+    struct Case {
+        const char* Name;
+        std::uint16_t Tag, Bits, Channels;
+        std::uint32_t Rate, Frames;
+        bool OddChunkFirst = false;      // a padded chunk before "fmt "
+        std::uint32_t MissingBytes = 0;  // the data chunk claims more than the file holds
+    };
+    const Case cases[] = {
+        {"pcm16", 1, 16, 1, 16000, 4000},
+        {"pcm8_stereo", 1, 8, 2, 22050, 2205},
+        {"pcm32", 1, 32, 2, 48000, 4800},
+        {"float", 3, 32, 1, 44100, 11025},
+        {"pcm24", 1, 24, 2, 44100, 4410},  // the decoder widens it
+        {"padded_chunk", 1, 16, 2, 44100, 441, true},
+        {"cut_short", 1, 16, 1, 16000, 1600, false, 1000},
+        {"no_format", 7, 8, 1, 8000, 800},  // mu-law
+        {"zero_rate", 1, 16, 1, 0, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto path = Resources::ContentRoot() / "sound" / (std::string(c.Name) + ".wav");
+        {
+            const std::uint32_t block = c.Channels * c.Bits / 8u;
+            const std::uint32_t bytes = c.Frames * block;
+            std::ofstream f(path, std::ios::binary);
+            auto u32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+            auto u16 = [&](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+            f.write("RIFF", 4);
+            u32(36 + bytes + (c.OddChunkFirst ? 12 : 0));
+            f.write("WAVE", 4);
+            if (c.OddChunkFirst) f.write("LIST\3\0\0\0abc\0", 12);
+            f.write("fmt ", 4);
+            u32(16);
+            u16(c.Tag);
+            u16(c.Channels);
+            u32(c.Rate);
+            u32(c.Rate * block);
+            u16(static_cast<std::uint16_t>(block));
+            u16(c.Bits);
+            f.write("data", 4);
+            u32(bytes + c.MissingBytes);
+            std::vector<char> samples(bytes, 0);
+            f.write(samples.data(), bytes);
+        }
+        const auto expected = DecodedLength(path);
+        const auto clip = AudioClip::Load(c.Name);
+        EXPECT_EQ(clip->IsSilent(), !expected);
+        EXPECT_EQ(clip->Length(), expected.value_or(0.0f));
+    }
+}
+
 TEST_F(AudioTest, MissingOrBadClipIsSilentAndReportedOnce) {
     auto missing = AudioClip::Load("sfx_nothing");
     AudioClip::Load("sfx_nothing");
@@ -121,6 +188,23 @@ TEST_F(AudioTest, OneShotStopsItselfAtItsEnd) {
     ASSERT_EQ(Audio::History().size(), 1u);
     EXPECT_EQ(Audio::History()[0].Clip, "sfx_click");
     EXPECT_TRUE(Audio::Sounding().empty());
+}
+
+// The history is for looking back at recent plays; a long session must not keep every play ever made.
+TEST_F(AudioTest, HistoryKeepsTheLatestPlaysWithoutGrowingForever) {
+    AudioSource* source = NewSource();
+    source->Clip = AudioClip::Load("sfx_click");
+    constexpr int PLAYS = 20'000;
+    for (int i = 1; i <= PLAYS; ++i) {
+        source->Volume = static_cast<float>(i) / PLAYS;
+        source->Play();
+    }
+    const auto& history = Audio::History();
+    ASSERT_GE(history.size(), Audio::HISTORY_KEPT);
+    EXPECT_LE(history.size(), 2 * Audio::HISTORY_KEPT);
+    EXPECT_FLOAT_EQ(history.back().Volume, 1.0f) << "the latest play is kept";
+    for (std::size_t i = 1; i < history.size(); ++i)
+        ASSERT_LT(history[i - 1].Volume, history[i].Volume) << "in order, none missing at " << i;
 }
 
 TEST_F(AudioTest, LoopKeepsPlayingAndWrapsItsTime) {

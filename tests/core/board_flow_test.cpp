@@ -73,6 +73,10 @@ TEST_F(BoardTest, AnAddedBranchSlidesInBelowItsSideWhichMovesUp) {
     Tap(4);
     harness->Seconds(1);
     EXPECT_EQ(Colours(4), (std::vector<int>{1, 1}));
+    // One extra branch a level, as the booster's button allows.
+    EXPECT_THROW(Cmd({{"cmd", "add_branch"}}), engine::automation::CommandError);
+    harness->Seconds(1.1);
+    EXPECT_EQ(GameSpawner::Branches().size(), 5u);
     EXPECT_NEAR(B(4).GetCatAtIndex(1)->transform().Position().y, -1.8f, 0.02f);
 }
 
@@ -165,6 +169,41 @@ TEST_F(BoardTest, StateReportsTheBoardAndTheFlow) {
     EXPECT_EQ(s["flow"]["catCount"], 8);
     EXPECT_TRUE(s["player"].contains("coin"));
     EXPECT_THROW(Cmd({{"cmd", "tap"}, {"branch", 9}}), engine::automation::CommandError);
+}
+
+// Numbers are checked before they become ints: a clear error, and the board and the level unchanged.
+TEST_F(BoardTest, OutOfRangeNumbersAreRefusedAndChangeNothing) {
+    StartAt(BASIC);
+    const Json before = State();
+    const Json cases[] = {
+        {{"cmd", "tap"}, {"branch", 1e20}},
+        {{"cmd", "tap"}, {"branch", 0.5}},
+        {{"cmd", "tap"}, {"branch", -1}},
+        {{"cmd", "tap"}, {"branch", 4294967296.0}},
+        {{"cmd", "goto_level"}, {"level", 1e20}},
+        {{"cmd", "goto_level"}, {"level", 2147483647}},
+        {{"cmd", "goto_level"}, {"level", 2.5}},
+        {{"cmd", "goto_level"}, {"level", -2147483649.0}},
+        {{"cmd", "goto_level"}, {"level", 1000000000}},
+        {{"cmd", "goto_level"}, {"level", "3"}},
+    };
+    for (const Json& c : cases) {
+        std::string member = c.contains("branch") ? "branch" : "level";
+        try {
+            Cmd(c);
+            ADD_FAILURE() << c.dump() << " was accepted";
+        } catch (const engine::automation::CommandError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"" + member + "\""), std::string::npos) << e.what();
+        }
+        harness->Frames(1);
+        Json now = State();
+        EXPECT_EQ(now["level"], before["level"]) << c.dump();
+        EXPECT_EQ(now["record"], before["record"]) << c.dump();
+        EXPECT_EQ(now["selected"], nullptr) << c.dump();
+    }
+    // The highest level the progress holds is accepted and builds a board.
+    EXPECT_EQ(Cmd({{"cmd", "goto_level"}, {"level", PlayerDataSO::MAX_LEVEL}})["level"],
+              PlayerDataSO::MAX_LEVEL);
 }
 
 TEST_F(BoardTest, IdleHintsWaitFiveSecondsAndNeverShowBelowLevelFour) {
@@ -276,6 +315,15 @@ TEST(LevelFileErrors, NameTheFileTheRecordAndTheFault) {
                             VELLORAN_TEST_DATA_DIR "/core/not_json.json");
     EXPECT_FALSE(ok.Ok());
     EXPECT_NE(ok.Error().find("not_json.json"), std::string::npos);
+    LevelFiles::Clear();
+}
+
+// A challenge file alone leaves the normal levels to the shipped list.
+TEST(LevelFileErrors, AChallengeFileAloneKeepsTheShippedNormalList) {
+    auto status = SetLevelFiles("", VELLORAN_TEST_DATA_DIR "/core/challenge_levels.json");
+    ASSERT_TRUE(status.Ok()) << status.Error();
+    EXPECT_NE(LevelFiles::Challenge(), nullptr);
+    EXPECT_EQ(LevelFiles::Normal(), nullptr) << "the data manager's list, and there is no data manager here";
     LevelFiles::Clear();
 }
 

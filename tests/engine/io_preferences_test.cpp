@@ -12,13 +12,13 @@
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/Tasks.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/Harness.h"
+#include "tests/support/TempFolder.h"
 
 using engine::Preferences;
 using engine::ReadFile;
-using testing_support::TempFolder;
 using testing::HasSubstr;
+using testing_support::TempFolder;
 
 namespace {
 
@@ -137,7 +137,7 @@ TEST_F(PreferencesTest, ChangesAreFlushedAtTheEndOfTheFrame) {
     engine::Tasks::WaitAll();
     auto text = ReadFile(dir / "prefs.json");
     ASSERT_TRUE(text) << text.Error();
-    EXPECT_THAT(text.Value(), HasSubstr("\"BGM\": 0"));
+    EXPECT_THAT(text.Value(), HasSubstr("\"BGM\":0"));
     harness.Frames(1);
     EXPECT_FALSE(Preferences::IsDirty());
 
@@ -189,7 +189,7 @@ TEST_F(PreferencesTest, FailedWriteKeepsChangesAndRetries) {
     EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
                             [](const std::string& e) { return e.find("Cannot save preferences") != e.npos; }),
               2);
-    EXPECT_EQ(ReadFile(dir / "prefs.json").Value().find("\"SFX\": 0"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir / "prefs.json").Value().find("\"SFX\":0"), std::string::npos);
 
     ASSERT_TRUE(Preferences::Save());
     Relaunch();
@@ -200,6 +200,16 @@ struct CorruptCase {
     const char* name;
     std::string bytes;
 };
+void PrintTo(const CorruptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A file whose entry "x" holds objects `depth` levels deep, the file's own object included.
+std::string Nested(int depth) {
+    std::string text = "{\"x\":";
+    for (int i = 1; i < depth; ++i) text += "{\"a\":";
+    return text + "1" + std::string(static_cast<std::size_t>(depth), '}');
+}
 
 class PreferencesCorrupt : public PreferencesTest, public testing::WithParamInterface<CorruptCase> {};
 
@@ -232,7 +242,12 @@ INSTANTIATE_TEST_SUITE_P(Inputs, PreferencesCorrupt,
                          testing::Values(CorruptCase{"Truncated", R"({"BGM": 1, "SF)"},
                                          CorruptCase{"Empty", ""}, CorruptCase{"Array", "[1, 2]"},
                                          CorruptCase{"Null", "null"},
-                                         CorruptCase{"Binary", std::string("\x00\xff\xfe{", 4)}),
+                                         CorruptCase{"Binary", std::string("\x00\xff\xfe{", 4)},
+                                         // Far past any flat map; reading it used to exhaust the stack.
+                                         CorruptCase{"DeeplyNested", R"({"BGM": 1, "x": )" +
+                                                                         std::string(100000, '[') +
+                                                                         std::string(100000, ']') + "}"},
+                                         CorruptCase{"NestedJustTooDeep", Nested(65)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesTest, EntriesOfUnknownTypesAreIgnoredNotFatal) {
@@ -243,6 +258,55 @@ TEST_F(PreferencesTest, EntriesOfUnknownTypesAreIgnoredNotFatal) {
     EXPECT_EQ(Preferences::GetString("c", "x"), "x");
     EXPECT_EQ(Preferences::GetInt("d"), 5);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"prefs.json"});
+}
+
+TEST_F(PreferencesTest, EntriesOfOtherTypesAreDroppedWithALogLine) {
+    const std::string text = R"({"a": [1], "b": true, "c": null, "d": 5, "e": {"f": [{"g": 1}]}, "f": 0.5,
+                                 "g": "text", "d2": [], "d2": 7, "h": 1, "h": {}})";
+    ASSERT_TRUE(engine::WriteFileAtomic(dir / "prefs.json", text));
+    CaptureErrors();
+    ASSERT_TRUE(Preferences::Open(dir.Path()));
+    for (const char* key : {"a", "b", "c", "e", "h"}) {
+        EXPECT_FALSE(Preferences::HasKey(key)) << key;
+        EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                                [&](const std::string& e) {
+                                    return e.find(std::string("\"") + key + "\"") != e.npos &&
+                                           e.find("dropped") != e.npos;
+                                }),
+                  1)
+            << key << ": " << testing::PrintToString(errors);
+    }
+    EXPECT_EQ(Preferences::GetInt("d"), 5);
+    EXPECT_EQ(Preferences::GetInt("d2"), 7);  // the last of two entries counts, as in any JSON reader
+    EXPECT_FLOAT_EQ(Preferences::GetFloat("f"), 0.5f);
+    EXPECT_EQ(Preferences::GetString("g"), "text");
+    // Nothing unreadable: the file stays where it is until the next write cleans it.
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"prefs.json"});
+    EXPECT_EQ(ReadFile(dir / "prefs.json").Value(), text);
+}
+
+TEST_F(PreferencesTest, NumbersBeyondTheirTypeReadAsTheDefault) {
+    ASSERT_TRUE(
+        engine::WriteFileAtomic(dir / "prefs.json", R"({"huge": 1e300, "tiny": -1e39, "big": 4294967296})"));
+    ASSERT_TRUE(Preferences::Open(dir.Path()));
+    EXPECT_EQ(Preferences::GetFloat("huge", 2.0f), 2.0f);
+    EXPECT_EQ(Preferences::GetFloat("tiny", 2.0f), 2.0f);
+    EXPECT_EQ(Preferences::GetInt("big", 3), 3);
+    EXPECT_EQ(Preferences::GetFloat("big"), 4294967296.0f);
+}
+
+TEST_F(PreferencesTest, TheFileIsWrittenCompact) {
+    // Nested values used to be written back indented, growing with the square of their depth.
+    std::string nested = Nested(64);
+    nested.insert(1, R"("BGM": 1, )");
+    ASSERT_TRUE(engine::WriteFileAtomic(dir / "prefs.json", nested));
+    ASSERT_TRUE(Preferences::Open(dir.Path()));
+    Preferences::SetInt("SFX", 0);
+    Preferences::SetFloat("volume", 0.5f);
+    Preferences::SetString("last_screen", "Ingame");
+    ASSERT_TRUE(Preferences::Save());
+    EXPECT_EQ(ReadFile(dir / "prefs.json").Value(),
+              R"({"BGM":1,"SFX":0,"last_screen":"Ingame","volume":0.5})");
 }
 
 TEST_F(PreferencesTest, MemoryOnlyWritesNothing) {

@@ -75,6 +75,8 @@ TEST(LevelDataTest, ParseErrorsNameTheFileAndRecord) {
     };
     const Case cases[] = {
         {"{\"maps\":[", "broken.json: not valid JSON"},
+        // A number beyond a double is nlohmann's range error, not a parse error: refused all the same.
+        {R"({"maps":[{"branches":[],"modes":[],"level":1e400}]})", "broken.json: not valid JSON"},
         {"[]", "broken.json: the file is not a JSON object"},
         {"{}", "broken.json: no \"maps\" member"},
         {R"({"maps":{}})", "\"maps\" is not an array"},
@@ -108,6 +110,68 @@ TEST(LevelDataTest, ParseErrorsNameTheFileAndRecord) {
         EXPECT_NE(parsed.Error().find(c.Expected), std::string::npos) << parsed.Error();
         EXPECT_EQ(parsed.Error().rfind("broken.json", 0), 0u) << parsed.Error();
     }
+}
+
+// The fast parser hands the texts it refuses to nlohmann's, so every text reads the same through
+// either: the same records, or the same one-line error.
+TEST(LevelDataTest, BothParsersReadEveryTextAlike) {
+    const std::string record = R"({"branches":[{"branch":[0,0]}],"modes":[],"level":4})";
+    const std::string deep = std::string(3000, '[') + std::string(3000, ']');
+    struct Case {
+        std::string Text;
+        const char* Expected;  // a part of the error; empty: the text reads
+    };
+    const Case cases[] = {
+        {SAMPLE, ""},
+        // What simdjson alone refuses: a byte-order mark, integers beyond 64 bits, deep nesting.
+        {"\xEF\xBB\xBF"
+         R"({"maps":[)" +
+             record + "]}",
+         ""},
+        {R"({"maps":[)" + record + R"(],"note":18446744073709551616})", ""},
+        {R"({"maps":[{"branches":[{"branch":[18446744073709551616,0]}],"modes":[],"level":4}]})",
+         "record 0 (level 4): branch 1.8446744073709552e+19 is outside the integer range"},
+        {R"({"maps":[{"branches":[],"modes":[],"level":-9223372036854775809}]})",
+         "record 0: level -9.223372036854776e+18 is outside the integer range"},
+        {R"({"maps":[)" + record + R"(],"note":)" + deep + "}", ""},
+        {R"({"maps":[)" + deep + "]}", "record 0: the record is not an object"},
+        // The last of a repeated member counts; escaped names are the names.
+        {R"({"maps":[{"level":1,"branches":[{"branch":[0,0]}],"modes":[],"level":2}]})", ""},
+        {R"({"maps":[{"level":"x"}],"maps":[)" + record + "]}", ""},
+        {R"({"maps":[{"\u006cevel":3,"branches":[],"modes":[]}]})", ""},
+        {R"({"maps":[{"branches":[],"modes":[],"level":3,"time":1e39}]})", "time 1e+39 is outside"},
+        {R"({"maps":[{"branches":[],"modes":[{"modeCounts":[-0.0, 2.5]}],"level":3}]})",
+         "modeCounts is not an integer"},
+        // Not JSON at all: nlohmann's message, as before.
+        {"\xEF\xBB"
+         R"({"maps":[]})",
+         "not valid JSON: [json.exception.parse_error.101]"},
+        {R"({"maps":[1e400]})", "not valid JSON: [json.exception.out_of_range.406]"},
+        {R"({"maps":[]} x)", "not valid JSON"},
+        {R"({"maps":["\udc00"]})", "not valid JSON"},
+        {"{\"maps\":[\"\xED\xA0\x80\"]}", "not valid JSON"},
+        {"", "not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text.substr(0, 120));
+        auto fast = ParseMapData(c.Text, "f.json");
+        auto tree = ParseMapDataWithTree(c.Text, "f.json");
+        ASSERT_EQ(fast.Ok(), tree.Ok()) << fast.Error() << " / " << tree.Error();
+        if (fast) {
+            EXPECT_EQ(fast.Value(), tree.Value());
+        } else {
+            EXPECT_EQ(fast.Error(), tree.Error());
+        }
+        if (std::string(c.Expected).empty()) {
+            EXPECT_TRUE(fast) << fast.Error();
+        } else {
+            ASSERT_FALSE(fast);
+            EXPECT_NE(fast.Error().find(c.Expected), std::string::npos) << fast.Error();
+        }
+    }
+    auto repeated = ParseMapData(R"({"maps":[{"level":1,"branches":[],"modes":[],"level":2}]})", "f");
+    ASSERT_TRUE(repeated);
+    EXPECT_EQ(repeated.Value().maps[0].level, 2);
 }
 
 // A record of `branches` full branches of `capacity` cats (colours in turn), with `mode` as its only

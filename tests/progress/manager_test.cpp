@@ -4,6 +4,7 @@
 #include "engine/automation/Commands.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/io/Resources.h"
 #include "tests/progress/ProgressFixture.h"
 
 namespace progress_test {
@@ -161,6 +162,52 @@ TEST_F(ManagerTest, BuyingASkinSavesAndTheNewestSaveWins) {
     Velloran::FromJsonText(ReadAll(SaveFile()), saved);
     EXPECT_EQ(saved.Coin, 20);
     EXPECT_TRUE(saved.BranchInventory[1].IsOwned);
+}
+
+TEST_F(ManagerTest, UnusableCataloguesNeverSaveOverThePlayersSkins) {
+    auto* mgr = MakeManager();
+    mgr->LoadPlayerData();
+    auto* skin = mgr->playerData->BranchInventory->At(1);
+    skin->Unlock();
+    skin->Buy();
+    Settle();
+    const std::string saved = ReadAll(SaveFile());
+    ASSERT_NE(saved.find("\"IsOwned\":true"), std::string::npos);
+    RestartWorld();
+
+    // The next start finds a cat skin whose name is a number.
+    const auto assets = Folder / "assets";
+    std::filesystem::create_directories(assets / "data");
+    std::string skins = ShippedText("skins.json");
+    const std::string name = "\"name\": \"c1a\"";
+    ASSERT_NE(skins.find(name), std::string::npos);
+    WriteAll(assets / "data/skins.json", skins.replace(skins.find(name), name.size(), "\"name\": 1"));
+    WriteAll(assets / "data/boosters.json", ShippedText("boosters.json"));
+    WriteAll(assets / "data/challenge_rewards.json", ShippedText("challenge_rewards.json"));
+    engine::Resources::SetAssetRoot(assets);
+    Velloran::RegisterDataManagerTemplate();
+    auto* broken = DataMgr::Instance();
+    EXPECT_NE(broken->ContentError().find("skins.json: cats[0]: \"name\""), std::string::npos)
+        << broken->ContentError();
+    EXPECT_FALSE(broken->CanSave());
+
+    broken->LoadPlayerData();
+    broken->SaveGame();
+    broken->playerData->SaveRequested();
+    Settle();
+    EXPECT_EQ(ReadAll(SaveFile()), saved) << "the record still owns its skins";
+    EXPECT_GE(IndexOf("Unable to save data due to: the catalogues are unusable"), 0);
+    // The automation's save says why instead of waiting for a save that never comes.
+    Velloran::RegisterDataCommands();
+    try {
+        (*engine::automation::Find("save"))(engine::automation::Json{{"cmd", "save"}});
+        ADD_FAILURE() << "the save command reported success";
+    } catch (const engine::automation::CommandError& e) {
+        EXPECT_NE(std::string(e.what()).find("the catalogues are unusable (skins.json"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(ReadAll(SaveFile()), saved);
+    engine::Resources::SetAssetRoot({});
 }
 
 TEST_F(ManagerTest, TimeStampLinesOnlyWhenAskedFor) {

@@ -183,12 +183,24 @@ TEST(AudioAssetList, EveryIdHasAClipWithAVolumeAndBadEntriesAreRefused) {
         {R"({"clips": [{"id": "SFX_NOPE"}]})", "unknown sound id \"SFX_NOPE\""},
         {R"({"clips": [{"id": "SFX_CAT1", "type": "LOUD"}]})", "unknown channel"},
         {R"({"clips": [{"id": "SFX_CAT1", "volume": 2}]})", "between 0 and 1"},
+        // Members of the wrong type: one line naming the file and the entry, never an exception.
+        {R"({"clips": [{"id": "BGM"}, {"id": "SFX_CAT1", "type": 1}]})", "audio.json: clips[1]: \"type\""},
+        {R"({"clips": [{"id": "SFX_CAT1", "type": null}]})", "clips[0]: \"type\" should be text"},
+        {R"({"clips": [{"id": 7}]})", "clips[0]: \"id\" should be text"},
+        {R"({"clips": [{"id": "SFX_CAT1", "clip": ["a"]}]})", "clips[0]: \"clip\" should be text"},
+        {R"({"clips": [{"id": "SFX_CAT1", "volume": "loud"}]})", "clips[0]: \"volume\" should be a number"},
+        {R"({"clips": [{"id": "SFX_CAT1", "volume": 1e300}]})", "between 0 and 1"},
+        {R"({"clips": ["SFX_CAT1"]})", "clips[0] should be an object"},
+        {R"({"clips": [{"type": "SFX"}]})", "clips[0]: \"id\" is missing"},
+        {R"("clips")", "audio.json"},
     };
     for (auto& c : cases) {
         std::vector<AudioClipReference> out;
-        auto s = AssetReferences::Parse(c.json, out);
+        engine::Status s;
+        EXPECT_NO_THROW(s = AssetReferences::Parse(c.json, out)) << c.json;
         EXPECT_FALSE(s.Ok()) << c.json;
         EXPECT_NE(s.Error().find(c.error), std::string::npos) << s.Error();
+        EXPECT_EQ(s.Error().find('\n'), std::string::npos) << s.Error();
         EXPECT_TRUE(out.empty());
     }
 }

@@ -28,6 +28,7 @@ protected:
         fs::create_directories(save.Path());
         fs::copy_file(VELLORAN_SOURCE_DIR "/assets/data/shell_skeletons.json",
                       assets.Path() / "data/shell_skeletons.json");
+        fs::copy(VELLORAN_SOURCE_DIR "/assets/anim", assets.Path() / "anim");  // the boot checks them
         Velloran::JsonDataService::SetPersistentDataPath(save.Path());
         engine::Resources::SetAssetRoot(assets.Path());
         Velloran::RegisterShellScenes();

@@ -1,14 +1,11 @@
 #include "tools/levels/Render.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <cstdint>
 
 #include "core/rules/LevelPuzzle.h"
-#include "engine/io/AtomicFile.h"
+#include "engine/platform/Png.h"
 
 namespace Velloran::LevelTool {
 namespace {
@@ -18,32 +15,47 @@ constexpr int HEIGHT = 1280;
 constexpr double PIXELS_PER_UNIT = WIDTH / 14.4;
 
 struct Rgb {
-    Uint8 R, G, B;
+    std::uint8_t R, G, B;
 };
 // One hue per cat colour, far apart, with a mark per colour so they differ without colour too.
 constexpr Rgb CAT_COLOURS[9] = {{231, 76, 60},  {52, 152, 219},  {46, 204, 113},
                                 {241, 196, 15}, {155, 89, 182},  {230, 126, 34},
                                 {26, 188, 156}, {236, 112, 170}, {127, 140, 141}};
 
-using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+// The tool draws into plain RGBA pixels; only writing the PNG needs a library, opened then.
+using Picture = engine::FramePixels;
 
-SurfacePtr NewSurface(int w, int h) {
-    return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), &SDL_FreeSurface);
+Picture NewPicture(int w, int h) {
+    Picture p;
+    p.Width = w;
+    p.Height = h;
+    p.Rgba.assign(std::size_t(w) * std::size_t(h) * 4, 0);
+    return p;
 }
 
-void Fill(SDL_Surface* s, int x, int y, int w, int h, Rgb c) {
-    SDL_Rect r{x, y, w, h};
-    SDL_FillRect(s, &r, SDL_MapRGB(s->format, c.R, c.G, c.B));
+// An opaque rectangle, clipped to the picture.
+void Fill(Picture& s, int x, int y, int w, int h, Rgb c) {
+    const int x0 = std::max(x, 0), x1 = std::min(x + w, s.Width);
+    const int y0 = std::max(y, 0), y1 = std::min(y + h, s.Height);
+    for (int row = y0; row < y1; ++row) {
+        std::uint8_t* p = &s.Rgba[(std::size_t(row) * std::size_t(s.Width) + std::size_t(x0)) * 4];
+        for (int col = x0; col < x1; ++col, p += 4) {
+            p[0] = c.R;
+            p[1] = c.G;
+            p[2] = c.B;
+            p[3] = 255;
+        }
+    }
 }
 
-void Disc(SDL_Surface* s, int cx, int cy, int radius, Rgb c) {
+void Disc(Picture& s, int cx, int cy, int radius, Rgb c) {
     for (int dy = -radius; dy <= radius; ++dy) {
         const int half = static_cast<int>(std::sqrt(static_cast<double>(radius * radius - dy * dy)));
         Fill(s, cx - half, cy + dy, 2 * half + 1, 1, c);
     }
 }
 
-void Ring(SDL_Surface* s, int cx, int cy, int radius, int thickness, Rgb c) {
+void Ring(Picture& s, int cx, int cy, int radius, int thickness, Rgb c) {
     for (int dy = -radius; dy <= radius; ++dy) {
         for (int dx = -radius; dx <= radius; ++dx) {
             const int d2 = dx * dx + dy * dy;
@@ -54,7 +66,7 @@ void Ring(SDL_Surface* s, int cx, int cy, int radius, int thickness, Rgb c) {
 }
 
 // A small mark inside each cat so colours can be told apart by shape as well.
-void Mark(SDL_Surface* s, int cx, int cy, int colour) {
+void Mark(Picture& s, int cx, int cy, int colour) {
     const Rgb white{255, 255, 255};
     const int k = 6;
     switch (colour) {
@@ -89,30 +101,6 @@ void Mark(SDL_Surface* s, int cx, int cy, int colour) {
     }
 }
 
-engine::Status SavePng(SDL_Surface* surface, const std::string& path) {
-    std::string bytes;
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return engine::Status::Failure(path + ": " + SDL_GetError());
-    rw->hidden.unknown.data1 = &bytes;
-    rw->size = [](SDL_RWops* ctx) -> Sint64 {
-        return static_cast<Sint64>(static_cast<std::string*>(ctx->hidden.unknown.data1)->size());
-    };
-    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    rw->write = [](SDL_RWops* ctx, const void* data, size_t size, size_t num) -> size_t {
-        static_cast<std::string*>(ctx->hidden.unknown.data1)
-            ->append(static_cast<const char*>(data), size * num);
-        return num;
-    };
-    rw->close = [](SDL_RWops* ctx) -> int {
-        SDL_FreeRW(ctx);
-        return 0;
-    };
-    if (IMG_SavePNG_RW(surface, rw, 1) != 0)
-        return engine::Status::Failure(path + ": could not encode PNG: " + IMG_GetError());
-    return engine::WriteFileAtomic(path, bytes);
-}
-
 int ToPixelX(double x) {
     return static_cast<int>(WIDTH / 2.0 + x * PIXELS_PER_UNIT);
 }
@@ -126,9 +114,7 @@ engine::Status RenderLevelPng(const LevelData& record, const std::string& path) 
     auto puzzle = Rules::PuzzleFromLevel(record, Rules::PlayRule::Normal);
     if (!puzzle) return engine::Status::Failure(puzzle.Error());
     const Rules::Puzzle& p = puzzle.Value();
-    auto surface = NewSurface(WIDTH, HEIGHT);
-    if (!surface) return engine::Status::Failure(std::string("could not make a picture: ") + SDL_GetError());
-    SDL_Surface* s = surface.get();
+    Picture s = NewPicture(WIDTH, HEIGHT);
     Fill(s, 0, 0, WIDTH, HEIGHT, {206, 232, 245});
 
     const int n = static_cast<int>(p.Branches.size());
@@ -179,16 +165,14 @@ engine::Status RenderLevelPng(const LevelData& record, const std::string& path) 
             }
         }
     }
-    return SavePng(s, path);
+    return engine::WritePng(s, path);
 }
 
 engine::Status RenderPlotPng(const std::vector<PlotPoint>& points, const std::string& path) {
     constexpr int W = 1000;
     constexpr int H = 360;
     constexpr int MARGIN = 20;
-    auto surface = NewSurface(W, H);
-    if (!surface) return engine::Status::Failure(std::string("could not make a picture: ") + SDL_GetError());
-    SDL_Surface* s = surface.get();
+    Picture s = NewPicture(W, H);
     Fill(s, 0, 0, W, H, {250, 250, 250});
     int maxLevel = 1;
     double maxScore = 1;
@@ -217,7 +201,7 @@ engine::Status RenderPlotPng(const std::vector<PlotPoint>& points, const std::st
             Fill(s, x - 2, y - 2, 5, 5, c);
         }
     }
-    return SavePng(s, path);
+    return engine::WritePng(s, path);
 }
 
 }  // namespace Velloran::LevelTool

@@ -1,0 +1,78 @@
+#include "sdk/clients/Url.h"
+
+#include <memory>
+
+#include <curl/curl.h>
+
+#include "sdk/clients/Strings.h"
+
+namespace Korvex::Clients {
+
+namespace {
+
+struct UrlDeleter {
+    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
+
+UrlHandle Parse(const std::string& url) {
+    UrlHandle u(curl_url());
+    if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return nullptr;
+    return u;
+}
+
+std::optional<std::string> Part(const UrlHandle& u, CURLUPart part, unsigned flags = 0) {
+    char* text = nullptr;
+    if (curl_url_get(u.get(), part, &text, flags) != CURLUE_OK || !text) return std::nullopt;
+    std::string out(text);
+    curl_free(text);
+    return out;
+}
+
+bool SchemeChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '-' || c == '.';
+}
+
+}  // namespace
+
+std::optional<std::string> UrlScheme(std::string_view location) {
+    auto end = location.find("://");
+    if (end == std::string_view::npos || end == 0) return std::nullopt;
+    std::string scheme;
+    for (char c : location.substr(0, end)) {
+        if (!SchemeChar(c)) return std::nullopt;
+        scheme += Strings::Lower(c);
+    }
+    if (scheme.front() < 'a' || scheme.front() > 'z') return std::nullopt;
+    return scheme;
+}
+
+bool IsHttpUrl(std::string_view location) {
+    auto scheme = UrlScheme(location);
+    return scheme && (*scheme == "http" || *scheme == "https");
+}
+
+std::optional<std::string> FileUrlPath(const std::string& url) {
+    if (UrlScheme(url) != "file") return std::nullopt;
+    UrlHandle u = Parse(url);
+    if (!u) return std::nullopt;
+    if (auto host = Part(u, CURLUPART_HOST);
+        host && !host->empty() && !Strings::EqualNoCase(*host, "localhost"))
+        return std::nullopt;
+    auto path = Part(u, CURLUPART_PATH, CURLU_URLDECODE);
+    if (!path || path->empty() || path->find('\0') != std::string::npos) return std::nullopt;
+    return path;
+}
+
+std::string UrlForLog(const std::string& url) {
+    UrlHandle u = Parse(url);
+    if (!u) return "(a malformed URL)";
+    for (CURLUPart part :
+         {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS, CURLUPART_QUERY, CURLUPART_FRAGMENT})
+        curl_url_set(u.get(), part, nullptr, 0);
+    return Part(u, CURLUPART_URL).value_or("(a malformed URL)");
+}
+
+}  // namespace Korvex::Clients
