@@ -18,7 +18,7 @@ using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 // Null when `url` does not parse, or when libcurl cannot be opened.
 UrlHandle Parse(const std::string& url) {
     const CurlApi* curl = Curl().Functions.get();
-    if (!curl) return UrlHandle(nullptr, UrlDeleter{nullptr});
+    if (!curl) return nullptr;
     UrlHandle u(curl->curl_url(), UrlDeleter{curl});
     if (!u || curl->curl_url_set(u.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
         u.reset();
