@@ -125,8 +125,11 @@ HttpResponse Perform(const std::string& url, const std::string_view* postJson, c
     char errorText[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
     api.curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    api.curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    api.curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // The library is chosen at run time: one too old to restrict the protocols must not follow a
+    // redirect to file:// or anything else, so the request is refused instead.
+    if (api.curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") != CURLE_OK ||
+        api.curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") != CURLE_OK)
+        return Fail(HttpFailure::Other, "this libcurl cannot restrict requests to http and https");
     api.curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     api.curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
     api.curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // time-outs without SIGALRM: we run on worker threads
