@@ -85,6 +85,7 @@ struct Outbox::Impl {
     std::uint64_t written = 0;  // of those, how many the writer has dealt with
     bool flushWanted = false;
     bool stop = false;
+    bool loaded = false;  // the file has been read back
 
     // The file: appends, markers and rewrites, one at a time.
     std::mutex fileMutex;
@@ -110,6 +111,11 @@ struct Outbox::Impl {
 
     void Run() {
         Load();
+        {
+            std::lock_guard lock(inMutex);
+            loaded = true;
+        }
+        writtenCv.notify_all();
         for (;;) {
             std::vector<OutboxRecord> batch;
             std::uint64_t taken = 0;
@@ -384,7 +390,7 @@ void Outbox::Flush() {
     std::uint64_t target = s.added;
     s.flushWanted = true;
     s.inCv.notify_one();
-    s.writtenCv.wait(lock, [&] { return s.written >= target; });
+    s.writtenCv.wait(lock, [&] { return s.loaded && s.written >= target; });
 }
 
 OutboxStats Outbox::Stats() const {

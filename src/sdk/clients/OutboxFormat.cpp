@@ -335,6 +335,10 @@ void OutboxReader::Finish() {
     }
     _skipping = false;
     _partial.clear();
+    while (_heldBytes > _maxBytes && !_records.empty()) {
+        PopFront();
+        ++_dropped;
+    }
 }
 
 void OutboxReader::Line(std::string_view line, bool last) {
@@ -358,7 +362,9 @@ void OutboxReader::Line(std::string_view line, bool last) {
                 _index.emplace(record->Id, _frontOrdinal + _records.size());
                 _heldBytes += bytes;
                 _records.push_back({std::move(*record), bytes});
-                while (_heldBytes > _maxBytes && !_records.empty()) {
+                // The writer notes its drops in a marker after the batch that caused them: the
+                // exact cap waits for the end, so those records are not counted twice.
+                while (_heldBytes > 2 * _maxBytes && !_records.empty()) {
                     PopFront();
                     ++_dropped;
                 }

@@ -61,7 +61,8 @@ std::string BatchJson(const std::vector<const OutboxRecord*>& records);
 // Reads outbox text back, a chunk at a time (the file is outside input: it may be cut short by a
 // kill, edited, or not ours at all). Bad lines are skipped and described; a last line without its
 // newline that is not a whole record is a torn write and only counted. Markers take the records
-// they name out; the oldest records go when those held pass `maxBytes`.
+// they name out; the oldest records go when those held pass `maxBytes` at the end (twice that on
+// the way, so a huge file never fills the memory).
 class OutboxReader {
 public:
     struct Held {
