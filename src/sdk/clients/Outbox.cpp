@@ -112,6 +112,11 @@ struct Outbox::Impl {
     void Run() {
         Load();
         {
+            // Records read back are due for upload at once.
+            std::lock_guard fileLock(fileMutex);
+            if (onWritten && pendingCount > 0) onWritten();
+        }
+        {
             std::lock_guard lock(inMutex);
             loaded = true;
         }

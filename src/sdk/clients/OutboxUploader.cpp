@@ -75,10 +75,10 @@ milliseconds OutboxUploader::SendBatch(int& failures) {
     for (const auto& e : batch) records.push_back(&e.Record);
     HttpResponse r = HttpPostJson(_settings.Url, BatchJson(records), {}, _settings.Http);
     if (r.IsSuccess()) {
-        _outbox.Acknowledge(batch.back().Seq);
         if (failures)
             LogFromWorker(false, fmt::format("Analytics upload to {} works again after {} failed tries",
                                              _urlForLog, failures));
+        _outbox.Acknowledge(batch.back().Seq);
         failures = 0;
         return milliseconds(0);
     }
