@@ -1,3 +1,7 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -246,4 +250,64 @@ TEST_F(CollectorTest, AStopInTheMiddleOfAnUploadLosesNothingAndRepeatsOnlyTheBat
     for (int i = 100; i < 200; ++i) inFlight.push_back(Record(i).Id);
     EXPECT_EQ(twice, inFlight);
     for (auto& [id, n] : copies) EXPECT_LE(n, 2) << id;
+}
+
+// The real thing: a process writing and uploading records is killed at an arbitrary moment. The
+// next start on its folder finds whole records only (at most one torn last line), and the
+// collector ends up with every record the dead process had written, none twice except the batch
+// that was in flight.
+TEST_F(CollectorTest, AProcessKilledWhileWritingAndUploadingLosesNoWrittenRecord) {
+    for (auto killAfter : {150ms, 400ms}) {
+        SCOPED_TRACE(killAfter.count());
+        for (const auto& name : folder.Names()) std::filesystem::remove(folder / name);
+        {
+            std::lock_guard lock(mutex);
+            arrivals.clear();
+            plan.clear();
+        }
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Only this thread lives on in the child: it writes and uploads until it is killed.
+            OutboxSettings settings = Settings();
+            settings.FlushInterval = 5ms;
+            Outbox outbox(settings);
+            UploadSettings upload = Upload();
+            upload.BatchInterval = 20ms;
+            OutboxUploader uploader(outbox, upload);
+            for (int i = 0;; ++i) {
+                outbox.Add(Record(i));
+                if (i % 20 == 0) std::this_thread::sleep_for(1ms);
+            }
+        }
+        std::this_thread::sleep_for(killAfter);
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        std::size_t uploadedByTheDead = Count();
+
+        Outbox outbox(Settings());
+        outbox.Flush();
+        EXPECT_LE(outbox.Stats().TornLines, 1);
+        EXPECT_EQ(outbox.Stats().BadLines, 0);
+        auto waiting = outbox.Front(1000000);
+        OutboxUploader uploader(outbox, Upload());
+        ASSERT_TRUE(WaitFor([&] { return outbox.Stats().Pending == 0; }));
+
+        std::map<std::string, int> copies;
+        for (const auto& a : Arrivals())
+            for (auto& id : MessageIds(a.Body)) ++copies[id];
+        ASSERT_FALSE(copies.empty());
+        // Ids are "rec-" and a running number: every number up to the last one written arrived.
+        int last = std::stoi(copies.rbegin()->first.substr(4)) - 100000;
+        EXPECT_GT(last, 100) << "the child wrote too little to test anything";
+        for (int i = 0; i <= last; ++i) EXPECT_EQ(copies.count(Record(i).Id), 1u) << "lost " << Record(i).Id;
+        int twice = 0;
+        for (auto& [id, n] : copies) {
+            EXPECT_LE(n, 2) << id;
+            twice += n > 1;
+        }
+        EXPECT_LE(twice, 100) << "more than the batch in flight was sent again";
+        EXPECT_GT(uploadedByTheDead + waiting.size(), 0u);
+    }
 }
