@@ -29,20 +29,10 @@ using engine::automation::Json;
 // No attribution platform hands over more conversion data than this.
 constexpr std::uintmax_t MAX_CONVERSION_BYTES = 64 * 1024;
 
-Json ValueJson(const RecordValue& value) {
-    struct {
-        Json operator()(std::monostate) const { return nullptr; }
-        Json operator()(const std::string& s) const { return s; }
-        Json operator()(std::int64_t i) const { return i; }
-        Json operator()(double d) const { return d; }
-    } toJson;
-    return std::visit(toJson, value);
-}
-
 // Parameters for the automation events: an ordered list of [key, value].
 Json PairsJson(const std::vector<RecordParam>& params) {
     Json list = Json::array();
-    for (const auto& p : params) list.push_back(Json::array({p.Key, ValueJson(p.Value)}));
+    for (const auto& p : params) list.push_back(Json::array({p.Key, RecordValueJson(p.Value)}));
     return list;
 }
 
@@ -168,13 +158,14 @@ public:
 
     void SetUserProperty(std::string_view name, std::string_view value) override {
         if (!_collecting) return;
-        engine::automation::Record("user_property", {{"name", name}, {"value", value}});
+        if (engine::automation::Recording())
+            engine::automation::Record("user_property", {{"name", name}, {"value", value}});
         _core->Post(RecordKind::UserProperty, name, {{"value", std::string(value)}});
     }
 
     void SetUserId(std::string_view id) override {
         if (!_collecting) return;
-        engine::automation::Record("user_id", {{"id", id}});
+        if (engine::automation::Recording()) engine::automation::Record("user_id", {{"id", id}});
         _core->Post(RecordKind::UserId, "user_id", {{"user_id", std::string(id)}});
     }
 

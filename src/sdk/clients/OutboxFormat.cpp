@@ -33,16 +33,6 @@ const char* TypeName(const RecordValue& value) {
     }
 }
 
-Json ValueJson(const RecordValue& value) {
-    struct {
-        Json operator()(std::monostate) const { return nullptr; }
-        Json operator()(const std::string& s) const { return s; }
-        Json operator()(std::int64_t i) const { return i; }
-        Json operator()(double d) const { return std::isfinite(d) ? Json(d) : Json(nullptr); }
-    } toJson;
-    return std::visit(toJson, value);
-}
-
 std::optional<RecordKind> KindFromName(std::string_view name) {
     for (RecordKind kind : {RecordKind::Event, RecordKind::UserProperty, RecordKind::UserId,
                             RecordKind::Revenue, RecordKind::Attribution})
@@ -86,7 +76,8 @@ std::optional<int> Digits(std::string_view text, std::size_t at, std::size_t cou
 
 Json ParamsJson(const std::vector<RecordParam>& params) {
     Json list = Json::array();
-    for (const auto& p : params) list.push_back(Json::array({p.Key, TypeName(p.Value), ValueJson(p.Value)}));
+    for (const auto& p : params)
+        list.push_back(Json::array({p.Key, TypeName(p.Value), RecordValueJson(p.Value)}));
     return list;
 }
 
@@ -170,7 +161,7 @@ std::string MarkerLine(const char* member, const std::string& id, std::size_t co
 
 // User properties and user ids carry their value as their one parameter.
 Json FirstValue(const OutboxRecord& r) {
-    return r.Params.empty() ? Json() : ValueJson(r.Params.front().Value);
+    return r.Params.empty() ? Json() : RecordValueJson(r.Params.front().Value);
 }
 
 Json BatchItem(const OutboxRecord& r) {
@@ -188,7 +179,7 @@ Json BatchItem(const OutboxRecord& r) {
             item["type"] = "track";
             item["event"] = r.Name;
             Json properties = Json::object();
-            for (const auto& p : r.Params) properties[p.Key] = ValueJson(p.Value);
+            for (const auto& p : r.Params) properties[p.Key] = RecordValueJson(p.Value);
             item["properties"] = std::move(properties);
         }
     }
@@ -200,6 +191,16 @@ Json BatchItem(const OutboxRecord& r) {
 }
 
 }  // namespace
+
+Json RecordValueJson(const RecordValue& value) {
+    struct {
+        Json operator()(std::monostate) const { return nullptr; }
+        Json operator()(const std::string& s) const { return s; }
+        Json operator()(std::int64_t i) const { return i; }
+        Json operator()(double d) const { return std::isfinite(d) ? Json(d) : Json(nullptr); }
+    } toJson;
+    return std::visit(toJson, value);
+}
 
 const char* RecordKindName(RecordKind kind) {
     switch (kind) {

@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 // What one analytics record is, how it is written as a line of the outbox, read back, and sent to a
 // collector. The outbox ("analytics.outbox.jsonl") holds one JSON object per line: records, and
 // markers saying that every record up to one id has left (uploaded, or dropped for the size cap).
@@ -49,6 +51,9 @@ std::string RecordLine(const OutboxRecord& record);
 // The markers: every record up to and including `id` has been uploaded, or dropped for the cap.
 std::string UploadedMarkerLine(const std::string& id, std::size_t count);
 std::string DroppedMarkerLine(const std::string& id, std::size_t count);
+
+// A value as JSON: null for none and for a double that is not finite.
+nlohmann::ordered_json RecordValueJson(const RecordValue& value);
 
 // "2026-12-24T00:51:05.123Z" and back; nullopt for anything else.
 std::string UtcTimestamp(std::int64_t unixMs);
