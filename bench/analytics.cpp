@@ -86,6 +86,7 @@ void BM_OutboxWriterThroughput(benchmark::State& state) {
 BENCHMARK(BM_OutboxWriterThroughput)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
