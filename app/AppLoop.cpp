@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/AnalyticsOptions.h"
 #include "app/AutomationDriver.h"
 #include "app/Autoplay.h"
 #include "app/Showcase.h"
@@ -193,10 +194,9 @@ int AppLoop::Init(const Options& options) {
     // A document named on the command line is outside input: the client fetches it like any
     // other, and one that cannot be read or parsed takes the failure path (the game plays on).
     RemoteValues::UseSource(RemoteConfigLocation(options.RemoteConfig));
-    // The analytics outbox lives beside the saves.
-    Korvex::Clients::AnalyticsClientOptions analytics;
-    analytics.DataFolder = _dataDir;
-    PlatformClients::UseOptions(std::move(analytics));
+    // The analytics clients, made on first use: the outbox beside the saves, the collector and the
+    // other options of the command line.
+    PlatformClients::UseOptions(AnalyticsClientOptionsFor(options, _dataDir));
     // The shell's view (scene, popups, boot) joins the board's in one "state" reply.
     if (const auto* board = engine::automation::Find("state")) {
         engine::automation::Register("state", [boardState = *board](const engine::automation::Json& c) {

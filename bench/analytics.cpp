@@ -1,81 +1,94 @@
-// Posting one typed analytics event from the main thread, with the pipeline open: building its
-// parameters, the reachability, the hand-over to the client. Once through the clients the process
-// makes (the outbox when it is in; a record count before) and once through a client that keeps
-// nothing, so the pipeline's own share shows. The budget is 20 µs an event.
+// The analytics clients: what one record costs the main thread (a level_end with its nine
+// parameters, as the typed event hands it over), and how fast the outbox's writer puts records on
+// disk (serialised, appended and synced in batches on its own thread).
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-#include "engine/automation/Commands.h"
-#include "engine/core/World.h"
+#include "engine/core/Log.h"
 #include "engine/io/Preferences.h"
-#include "sdk/analytics/KorvexAnalyticTracker.h"
-#include "sdk/analytics/KorvexLevelLogs.h"
-#include "sdk/analytics/PlatformClients.h"
-#include "shell/EventTracking.h"
+#include "sdk/clients/AnalyticsClients.h"
+#include "sdk/clients/Outbox.h"
 
 namespace {
 
 using namespace Korvex::Clients;
 
-class NullAnalytics : public IAnalyticsClient {
-public:
-    void CheckAndFixDependencies(std::function<void(DependencyStatus)>) override {}
-    void SetCollectionEnabled(bool) override {}
-    void LogEvent(std::string_view name, const std::vector<Param>& parameters) override {
-        benchmark::DoNotOptimize(name.size() + parameters.size());
-    }
-    void SetUserProperty(std::string_view, std::string_view) override {}
-    void SetUserId(std::string_view) override {}
-    void GetInstallationId(std::function<void(std::optional<std::string>)>) override {}
-    void LogCrash(std::string_view) override {}
-    void SetCrashUserId(std::string_view) override {}
-};
+std::filesystem::path TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velloran-bench-outbox-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
 
-// A fresh process with the typed pipeline open and nothing recorded for the automation driver.
-void Open(bool nullClient) {
-    engine::World::Reset();
+const std::vector<Param> LEVEL_END = {{"level", std::string("27")},
+                                      {"mode", std::string("classic")},
+                                      {"use_booster_count", std::int64_t{1}},
+                                      {"play_time", std::int64_t{94}},
+                                      {"move_count", std::int64_t{31}},
+                                      {"success", std::string("true")},
+                                      {"is_first_play", std::string("true")},
+                                      {"network_connect_type", std::string("wifi")},
+                                      {"kx_ltv_iaa", 0.0125}};
+
+void BM_LogEventMainThread(benchmark::State& state) {
+    engine::Log::SetEnabled(false);
     engine::Preferences::OpenInMemory();
-    engine::automation::SetRecording(false);
-    if (nullClient) {
-        AnalyticsClientSet set;
-        set.Analytics = std::make_unique<NullAnalytics>();
-        PlatformClients::UseClients(std::move(set));
+    auto folder = TempFolder();
+    {
+        AnalyticsClientOptions options;
+        options.DataFolder = folder;
+        auto set = MakeAnalyticsClients(options);
+        for (auto _ : state) set.Analytics->LogEvent("level_end", LEVEL_END);
+        state.SetItemsProcessed(state.iterations());
     }
-    KorvexAnalyticTracker::FirebaseReady = true;
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LogEventMainThread)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+OutboxRecord LevelEndRecord() {
+    OutboxRecord r;
+    r.InstallationId = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    r.Session = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
+    r.TimeMs = 1798073465123;
+    r.Name = "level_end";
+    for (const auto& p : LEVEL_END)
+        r.Params.push_back({p.Key, std::visit([](const auto& v) { return RecordValue(v); }, p.Value)});
+    return r;
 }
 
-void PostLevelEnd() {
-    KorvexLogLevelEnd log;
-    log.level = "42";
-    log.use_booster_count = 1;
-    log.play_time = 73;
-    log.move_count = 28;
-    log.success = false;
-    log.is_first_play = true;
-    log.lose_cause = "retry";
-    log.Post(false);
+// Records handed over and on disk, per second: a burst of 10,000 into a fresh outbox file.
+void BM_OutboxWriterThroughput(benchmark::State& state) {
+    engine::Log::SetEnabled(false);
+    const int count = static_cast<int>(state.range(0));
+    const OutboxRecord record = LevelEndRecord();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = TempFolder();
+        OutboxSettings settings;
+        settings.Folder = folder;
+        settings.MaxBytes = 64 * 1024 * 1024;
+        auto outbox = std::make_unique<Outbox>(settings);
+        outbox->Flush();
+        state.ResumeTiming();
+        for (int i = 0; i < count; ++i) outbox->Add(record);
+        outbox->Flush();
+        state.PauseTiming();
+        outbox.reset();
+        std::filesystem::remove_all(folder);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
 }
-
-void BM_PostLevelEnd(benchmark::State& state) {
-    Open(state.range(0) != 0);
-    for (auto _ : state) PostLevelEnd();
-    engine::World::Reset();
-}
-BENCHMARK(BM_PostLevelEnd)->ArgName("null_client")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-// What a completed branch sends, through the game's façade.
-void BM_EarnCoinsThroughEventTracking(benchmark::State& state) {
-    Open(state.range(0) != 0);
-    for (auto _ : state)
-        Velloran::EventTracking::EarnVirtualCurrency("coin", 4, "ingame", "complete_a_branch", "");
-    engine::World::Reset();
-}
-BENCHMARK(BM_EarnCoinsThroughEventTracking)
-    ->ArgName("null_client")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OutboxWriterThroughput)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -47,18 +47,19 @@ const LevelData* FindLevel(const MapData& data, int level) {
     return nullptr;
 }
 
-std::vector<Rules::DifficultyMeasures> MeasureAll(const Loaded& file, int jobs) {
-    std::vector<Rules::DifficultyMeasures> out(file.Data.maps.size());
+struct Measured {
+    Rules::DifficultyMeasures Measures;
+    int Colours = 0;  // 0 for a record the game cannot play
+};
+
+std::vector<Measured> MeasureAll(const Loaded& file, int jobs) {
+    std::vector<Measured> out(file.Data.maps.size());
     ParallelFor(out.size(), jobs, "measure", [&](std::size_t i) {
         auto p = Rules::PuzzleFromLevel(file.Data.maps[i], RuleOf(file.Kind));
-        if (p) out[i] = Rules::Measure(p.Value(), GenerationMeasureOptions());
+        if (p)
+            out[i] = {Rules::Measure(p.Value(), GenerationMeasureOptions()), Rules::ColourCount(p.Value())};
     });
     return out;
-}
-
-int ColoursOf(const LevelData& r) {
-    auto p = Rules::PuzzleFromLevel(r, Rules::PlayRule::Normal);
-    return p ? Rules::ColourCount(p.Value()) : 0;
 }
 
 int Generate(std::uint64_t seed, const std::string& outDir, int normalCount, int challengeCount, int jobs) {
@@ -147,19 +148,20 @@ int Stats(const std::string& path, bool csv, int jobs) {
     }
     for (std::size_t i = 0; i < measures.size(); ++i) {
         const auto& r = file->Data.maps[i];
-        const auto& m = measures[i];
+        const auto& m = measures[i].Measures;
+        const int colours = measures[i].Colours;
         int cats = 0;
         for (const auto& b : r.branches) cats += static_cast<int>(Rules::CatsFromSlots(b.branch).size());
         const int mode = r.modes.empty() ? -1 : r.modes.front().modeIndex;
         const std::string len = std::to_string(m.SolutionLength) + (m.Shortest ? "" : "+");
         if (csv) {
             std::printf("%d,%d,%d,%d,%d,%d,%s,%d,%d,%zu,%d,%d,%d,%.1f\n", r.level, r.numberOfBranches(),
-                        r.maxCatPerBranch(), ColoursOf(r), cats, mode, Rules::VerdictName(m.Outcome),
+                        r.maxCatPerBranch(), colours, cats, mode, Rules::VerdictName(m.Outcome),
                         m.SolutionLength, m.Shortest ? 1 : 0, m.StatesExplored, m.FirstMoves,
                         m.DeadFirstMoves, m.SplitMoves, m.Score);
         } else {
             std::printf("%6d %4d %3d %4d %4d %4d %-10s %4s %8zu %5d %4d %5d %6.1f\n", r.level,
-                        r.numberOfBranches(), r.maxCatPerBranch(), ColoursOf(r), cats, mode,
+                        r.numberOfBranches(), r.maxCatPerBranch(), colours, cats, mode,
                         Rules::VerdictName(m.Outcome), len.c_str(), m.StatesExplored, m.FirstMoves,
                         m.DeadFirstMoves, m.SplitMoves, m.Score);
         }
@@ -190,7 +192,7 @@ int Plot(const std::string& path, const std::string& out, int jobs) {
     std::vector<PlotPoint> points;
     for (std::size_t i = 0; i < measures.size(); ++i) {
         const auto& r = file->Data.maps[i];
-        points.push_back({r.level, measures[i].Score, ColoursOf(r), r.maxCatPerBranch()});
+        points.push_back({r.level, measures[i].Measures.Score, measures[i].Colours, r.maxCatPerBranch()});
     }
     if (auto st = RenderPlotPng(points, out); !st) {
         std::fprintf(stderr, "error: %s\n", st.Error().c_str());

@@ -1,5 +1,7 @@
 #include "core/rules/LevelPuzzle.h"
 
+#include <optional>
+
 #include "common/Enums.h"
 
 namespace Velloran::Rules {
@@ -76,8 +78,13 @@ bool AddObstacles(Puzzle& puzzle, const Mode& mode) {
 }
 
 engine::Result<Puzzle> PuzzleFromLevel(const LevelData& level, PlayRule rule, const Mode* obstacles) {
-    LevelData checked = level;
-    if (obstacles) checked.modes = {*obstacles};
+    // A copy of the record only when other obstacles stand in for its own.
+    std::optional<LevelData> replaced;
+    if (obstacles) {
+        replaced = level;
+        replaced->modes = {*obstacles};
+    }
+    const LevelData& checked = replaced ? *replaced : level;
     if (auto errors = ValidateLevel(checked, "level"); !errors.empty()) {
         return engine::Result<Puzzle>::Failure(errors.front());
     }

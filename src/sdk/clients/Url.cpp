@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include <curl/curl.h>
-
+#include "sdk/clients/Curl.h"
 #include "sdk/clients/Strings.h"
 
 namespace Korvex::Clients {
@@ -11,22 +10,27 @@ namespace Korvex::Clients {
 namespace {
 
 struct UrlDeleter {
-    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+    const CurlApi* curl = nullptr;
+    void operator()(CURLU* u) const { curl->curl_url_cleanup(u); }
 };
 using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 
+// Null when `url` does not parse, or when libcurl cannot be opened.
 UrlHandle Parse(const std::string& url) {
-    UrlHandle u(curl_url());
-    if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-        return nullptr;
+    const CurlApi* curl = Curl().Functions.get();
+    if (!curl) return nullptr;
+    UrlHandle u(curl->curl_url(), UrlDeleter{curl});
+    if (!u || curl->curl_url_set(u.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        u.reset();
     return u;
 }
 
 std::optional<std::string> Part(const UrlHandle& u, CURLUPart part, unsigned flags = 0) {
+    const CurlApi& curl = *u.get_deleter().curl;
     char* text = nullptr;
-    if (curl_url_get(u.get(), part, &text, flags) != CURLUE_OK || !text) return std::nullopt;
+    if (curl.curl_url_get(u.get(), part, &text, flags) != CURLUE_OK || !text) return std::nullopt;
     std::string out(text);
-    curl_free(text);
+    curl.curl_free(text);
     return out;
 }
 
@@ -71,7 +75,7 @@ std::string UrlForLog(const std::string& url) {
     if (!u) return "(a malformed URL)";
     for (CURLUPart part :
          {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS, CURLUPART_QUERY, CURLUPART_FRAGMENT})
-        curl_url_set(u.get(), part, nullptr, 0);
+        u.get_deleter().curl->curl_url_set(u.get(), part, nullptr, 0);
     return Part(u, CURLUPART_URL).value_or("(a malformed URL)");
 }
 
