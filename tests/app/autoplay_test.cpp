@@ -5,8 +5,8 @@
 #include <thread>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -26,6 +26,7 @@
 #include "engine/automation/Commands.h"
 #include "engine/io/Preferences.h"
 #include "sdk/analytics/KorvexTrackingHelper.h"
+#include "sdk/clients/Outbox.h"
 #include "tests/support/Harness.h"
 
 using namespace Velloran;
@@ -196,6 +197,55 @@ TEST_F(AutoplayTest, EveryLevelPlayedIsReportedToAnalytics) {
                 earned += param(e, "value").get<double>();
         EXPECT_EQ(earned, coins) << placement;
     }
+}
+
+// The first 30 shipped levels leave their records in the analytics outbox of the data folder by
+// the time the game has shut down: every level's start, every level's end but the story's, with
+// the moves the game counted, and the coins of its completed branches.
+TEST_F(AutoplayTest, TheFirstThirtyLevelsLeaveTheirRecordsInTheOutbox) {
+    Start("");
+    AutoplayReport report = Play(30);
+    ASSERT_EQ(report.ExitCode, 0) << report.Failure << "\n" << output;
+    ASSERT_EQ(report.Won.size(), 30u);
+    for (int i = 0; i < 600; ++i) loop->Frame(AppLoop::FIXED_FRAME);  // past the queue's flush
+    loop->Shutdown();
+    started = false;
+
+    std::vector<engine::automation::Json> events;
+    std::ifstream in(dir / Korvex::Clients::Outbox::FILE_NAME);
+    for (std::string line; std::getline(in, line);) {
+        auto record = engine::automation::Json::parse(line);
+        if (record.value("kind", "") == "event") events.push_back(record);
+    }
+    auto param = [](const engine::automation::Json& e, const char* key) {
+        for (const auto& p : e["params"])
+            if (p[0] == key) return p[2];
+        return engine::automation::Json();
+    };
+    auto count = [&](const char* name, const std::function<bool(const engine::automation::Json&)>& match) {
+        return std::count_if(events.begin(), events.end(),
+                             [&](const auto& e) { return e["name"] == name && match(e); });
+    };
+    double coins = 0;
+    for (const auto& won : report.Won) {
+        SCOPED_TRACE(won.Level);
+        std::string level = std::to_string(won.Level);
+        coins += won.Coins;
+        EXPECT_EQ(count("level_start", [&](auto& e) { return param(e, "level") == level; }), 1);
+        EXPECT_EQ(count("level_end",
+                        [&](auto& e) {
+                            return param(e, "level") == level && param(e, "success") == "true" &&
+                                   param(e, "is_first_play") == "true" && param(e, "move_count") == won.Moves;
+                        }),
+                  won.Level == 0 ? 0 : 1);
+    }
+    EXPECT_EQ(count("level_end", [](auto&) { return true; }), 29);
+    double earned = 0;
+    for (const auto& e : events)
+        if (e["name"] == "earn_virtual_currency" && param(e, "item_type") == "complete_a_branch" &&
+            param(e, "placement") == "ingame")
+            earned += param(e, "value").get<double>();
+    EXPECT_EQ(earned, coins);
 }
 
 // `--autoplay` on the offscreen backend leaves the picture the options ask for.
