@@ -290,6 +290,9 @@ std::string AppLoop::Screenshot(const std::string& path) {
 
 void AppLoop::Shutdown() {
     engine::World::Get().BroadcastQuit();
+    // The analytics clients write what the last moments sent (the quit's own events included)
+    // to their outbox and stop, while everything they use is still there.
+    PlatformClients::Reset();
     if (auto s = engine::Preferences::Save(); !s) engine::Log::Error("{}", s.Error());
     // Let pending writes (saves) finish and deliver before the workers go.
     engine::Tasks::WaitAll();
