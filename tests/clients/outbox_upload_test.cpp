@@ -2,8 +2,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -257,7 +260,17 @@ TEST_F(CollectorTest, AStopInTheMiddleOfAnUploadLosesNothingAndRepeatsOnlyTheBat
 // collector ends up with every record the dead process had written, none twice except the batch
 // that was in flight.
 TEST_F(CollectorTest, AProcessKilledWhileWritingAndUploadingLosesNoWrittenRecord) {
-    for (auto killAfter : {150ms, 400ms}) {
+    // The kill comes a while after the child has written its first few hundred records, so a
+    // loaded machine that starts the child slowly still gives it something to lose.
+    auto linesWritten = [&] {
+        std::size_t lines = 0;
+        for (const auto& name : folder.Names()) {
+            std::ifstream in(folder / name, std::ios::binary);
+            lines += std::count(std::istreambuf_iterator<char>(in), {}, '\n');
+        }
+        return lines;
+    };
+    for (auto killAfter : {0ms, 250ms}) {
         SCOPED_TRACE(killAfter.count());
         for (const auto& name : folder.Names()) std::filesystem::remove(folder / name);
         {
@@ -280,8 +293,10 @@ TEST_F(CollectorTest, AProcessKilledWhileWritingAndUploadingLosesNoWrittenRecord
                 if (i % 20 == 0) std::this_thread::sleep_for(1ms);
             }
         }
+        bool started = WaitFor([&] { return linesWritten() > 200; });
         std::this_thread::sleep_for(killAfter);
         ASSERT_EQ(kill(child, SIGKILL), 0);
+        ASSERT_TRUE(started) << "the child wrote nothing";
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         std::size_t uploadedByTheDead = Count();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "sdk/kernel/BaseAction.h"
 #include "sdk/kernel/BaseService.h"
 
@@ -7,5 +9,12 @@
 // from start-up (forceInitialized).
 class AdsManager : public BaseService {
 public:
+    // The player left the app on purpose (a login, the store): coming back shows no app-open ad.
+    static inline bool AppLeaving = false;
+
     BooleanAction onBannerShow;
+
+    // Asks for an interstitial at a placement; true when one was shown. Until the ad networks are
+    // in, nothing is shown and the request is recorded (automation `ad_request`).
+    bool ShowInterstitial(const std::string& placementName, bool isOnFocus, int level);
 };
