@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -255,6 +256,30 @@ TEST_F(CollectorTest, AStopInTheMiddleOfAnUploadLosesNothingAndRepeatsOnlyTheBat
     for (auto& [id, n] : copies) EXPECT_LE(n, 2) << id;
 }
 
+constexpr const char* CHILD_FOLDER = "VELLORAN_OUTBOX_WRITER_FOLDER";
+constexpr const char* CHILD_URL = "VELLORAN_OUTBOX_WRITER_URL";
+
+// The process the killed-writer case starts and kills; skipped in an ordinary run.
+TEST(OutboxWriterProcess, WritesAndUploadsUntilKilled) {
+    const char* folder = std::getenv(CHILD_FOLDER);
+    const char* url = std::getenv(CHILD_URL);
+    if (!folder || !url) GTEST_SKIP() << "started by the killed-writer case";
+    OutboxSettings settings;
+    settings.Folder = folder;
+    settings.FlushInterval = 5ms;
+    Outbox outbox(settings);
+    UploadSettings upload;
+    upload.Url = url;
+    upload.BatchInterval = 20ms;
+    upload.RetryBase = 100ms;
+    upload.Http.TotalTimeout = 5s;
+    OutboxUploader uploader(outbox, upload);
+    for (int i = 0;; ++i) {
+        outbox.Add(Record(i));
+        if (i % 20 == 0) std::this_thread::sleep_for(1ms);
+    }
+}
+
 // The real thing: a process writing and uploading records is killed at an arbitrary moment. The
 // next start on its folder finds whole records only (at most one torn last line), and the
 // collector ends up with every record the dead process had written, none twice except the batch
@@ -278,20 +303,15 @@ TEST_F(CollectorTest, AProcessKilledWhileWritingAndUploadingLosesNoWrittenRecord
             arrivals.clear();
             plan.clear();
         }
+        // A fresh process of this test executable writes and uploads until it is killed: a fork
+        // of this one (which has the collector's threads) may hang on a lock before it writes.
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Only this thread lives on in the child: it writes and uploads until it is killed.
-            OutboxSettings settings = Settings();
-            settings.FlushInterval = 5ms;
-            Outbox outbox(settings);
-            UploadSettings upload = Upload();
-            upload.BatchInterval = 20ms;
-            OutboxUploader uploader(outbox, upload);
-            for (int i = 0;; ++i) {
-                outbox.Add(Record(i));
-                if (i % 20 == 0) std::this_thread::sleep_for(1ms);
-            }
+            setenv(CHILD_FOLDER, folder.Path().c_str(), 1);
+            setenv(CHILD_URL, Upload().Url.c_str(), 1);
+            execl("/proc/self/exe", "outbox-writer", "--gtest_filter=OutboxWriterProcess.*", nullptr);
+            _exit(127);
         }
         bool started = WaitFor([&] { return linesWritten() > 200; });
         std::this_thread::sleep_for(killAfter);

@@ -9,3 +9,12 @@ bool AdsManager::ShowInterstitial(const std::string& placementName, bool isOnFoc
                                               {"level", level}});
     return false;
 }
+
+// No ad network yet: no video is ever ready.
+void AdsManager::ShowVideoAds(std::function<void()>, const std::string&, const LogParameters&) {}
+bool AdsManager::IsVideoAdsReady() {
+    return false;
+}
+bool AdsManager::IsInterstitialAdsReady() {
+    return false;
+}
