@@ -18,6 +18,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "meta/PopupFreeCoins.h"
+#include "meta/PopupLose.h"
+#include "meta/PopupRetry.h"
+#include "meta/RatingSystem.h"
 #include "shell/CloseAfterAnimDone.h"
 #include "shell/PopupHome.h"
 #include "shell/PopupManager.h"
@@ -28,13 +32,16 @@
 namespace Velloran {
 namespace {
 
+using UiKit::BoxButton;
+using UiKit::PanelOf;
 using UiKit::Place;
+using UiKit::PopupBox;
+using UiKit::TEXT_DARK;
 
 engine::Weak<PopupManager> g_small;
 engine::Weak<PopupHome> g_home;
 engine::Weak<PopupSetting> g_setting;
 
-constexpr engine::Color TEXT_DARK{0.25f, 0.19f, 0.18f, 1};
 constexpr engine::Color OVERLAY{0.08f, 0.06f, 0.12f, 0.72f};  // shown black at this alpha
 
 int Layer(SortingLayer l) {
@@ -48,26 +55,6 @@ engine::Canvas* Canvas(engine::GameObject* o, SortingLayer layer, int order) {
     return canvas;
 }
 
-// A popup box with a title, in the middle of the screen.
-engine::GameObject* PopupBox(engine::Transform* parent, const std::string& name, const std::string& title,
-                             bool active = false) {
-    auto* root = UiKit::StretchNode(parent, name, active);
-    auto* panel =
-        UiKit::Picture(&root->transform(), "Panel", "ui/popup_panel", {{0.5f, 0.5f}, {0, 0}, {1100, 1000}});
-    UiKit::Label(&panel->gameObject().transform(), "Title", title, 96, {{0.5f, 1}, {0, -170}, {900, 160}},
-                 TEXT_DARK);
-    return root;
-}
-
-engine::Transform& PanelOf(engine::GameObject* box) {
-    return *box->transform().Find("Panel");
-}
-
-engine::Button* BoxButton(engine::GameObject* box, const std::string& name, const std::string& caption,
-                          engine::Vec2 position, const char* sprite = "ui/button_green") {
-    return UiKit::MakeButton(&PanelOf(box), name, sprite, {{0.5f, 0.5f}, position, {420, 150}}, caption);
-}
-
 void Screen(engine::GameObject* popup, const char* name) {
     popup->AddComponent<ScreenOnShow>()->screenName = name;
 }
@@ -75,10 +62,6 @@ void Screen(engine::GameObject* popup, const char* name) {
 void ContinueAfterWin() {
     if (auto* mgr = PopupMgr::Instance()) mgr->HidePopup();
     if (GameMgr::HasInstance()) GameMgr::Instance()->ForceRestart();
-}
-
-void RestartFromPopup() {
-    if (GameMgr::HasInstance()) GameMgr::Instance()->RestartLevel();
 }
 
 void ClosePopup() {
@@ -109,19 +92,9 @@ void BuildManagedPopups(PopupMgr& mgr) {
     Screen(complete, "PopupComplete");
     mgr.popupComplete = complete;
 
-    auto* lose = PopupBox(&root->transform(), "PopupLose", "Boom! Level lost");
-    UiKit::OnClick(BoxButton(lose, "btnRetry", "Retry", {0, -250}), RestartFromPopup);
-    Screen(lose, "PopupLose");
-    mgr.popupLose = lose;
-
+    mgr.popupLose = BuildPopupLose(root->transform());
     // Opened when the board is stuck and from the HUD's retry button alike.
-    auto* retry = PopupBox(&root->transform(), "PopupRetry", "Try again?");
-    UiKit::OnClick(BoxButton(retry, "btnRetry", "Retry", {0, -250}), RestartFromPopup);
-    UiKit::OnClick(
-        UiKit::MakeButton(&PanelOf(retry), "btnClose", "ui/close", {{1, 1}, {-90, -90}, {110, 110}}),
-        ClosePopup);
-    Screen(retry, "PopupRetry");
-    mgr.popupRetry = retry;
+    mgr.popupRetry = BuildPopupRetry(root->transform());
 
     auto* booster = PopupBox(&root->transform(), "PopupBooster", "Booster");
     UiKit::OnClick(
@@ -156,15 +129,13 @@ PopupManager* BuildSmallPopups() {
         [weakManager] {
             if (auto* m = weakManager.Get()) m->HidePopup();
         });
+    // The player's own way to the rating prompt.
+    UiKit::OnClick(BoxButton(settingObject, "btnRating", "Rate us", {0, -250}, "ui/button"), [weakManager] {
+        if (auto* m = weakManager.Get()) m->ShowRating();
+    });
     g_setting = setting;
 
-    auto* ratingObject = PopupBox(&root->transform(), "PopupRatingHome", "Enjoying the cats?");
-    manager->popupRating = ratingObject->AddComponent<PulsePopup>();
-    UiKit::OnClick(
-        UiKit::MakeButton(&PanelOf(ratingObject), "btnClose", "ui/close", {{1, 1}, {-90, -90}, {110, 110}}),
-        [weakManager] {
-            if (auto* m = weakManager.Get()) m->ShowThanks();
-        });
+    auto* ratingObject = BuildPopupRating(root->transform(), *manager);
 
     auto* thanksObject = UiKit::StretchNode(&root->transform(), "PopupThanks", false);
     manager->popupThanks = thanksObject->AddComponent<StaticPopup>();
@@ -176,6 +147,7 @@ PopupManager* BuildSmallPopups() {
     view->SetOrder(20);
     star->AddComponent<ClosePopupAfterAnimDone>()->animName = "thanks";
     star->SetActive(true);
+    ratingObject->GetComponent<RatingSystem>()->thanksPanel = thanksObject;
 
     root->SetActive(true);
     return manager;
@@ -244,6 +216,7 @@ void BuildGameHud() {
     g_small = small;
     g_home = home;
     BuildHudButtons(small, home, g_setting.Get());
+    BuildPopupFreeCoins();
 }
 
 PopupManager* FindSmallPopupManager() {

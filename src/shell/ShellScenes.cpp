@@ -21,6 +21,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "meta/PopupFreeCoins.h"
 #include "sdk/analytics/KorvexFirebaseController.h"
 #include "sdk/kernel/KernelObject.h"
 #include "sdk/remote_config/FirebaseRemoteConfig.h"
@@ -195,6 +196,9 @@ engine::automation::Json ShellStateJson() {
     s["scene"] = engine::World::Get().ActiveScene().Name();
     auto* mgr = PopupMgr::Instance();
     s["popup"] = mgr && mgr->CurrentPopup() ? Json(mgr->CurrentPopup()->Name()) : Json(nullptr);
+    // The free-coins offer opens over the game on its own, after the shop.
+    if (auto* freeCoins = FindPopupFreeCoins(); freeCoins && freeCoins->IsShown() && s["popup"].is_null())
+        s["popup"] = "PopupFreeCoins";
     auto* small = FindSmallPopupManager();
     s["smallPopup"] =
         small && small->ActivePopup() ? Json(small->ActivePopup()->gameObject().Name()) : Json(nullptr);

@@ -58,4 +58,18 @@ engine::Button* MakeButton(engine::Transform* parent, std::string name, std::str
 engine::Toggle* MakeSwitch(engine::Transform* parent, std::string name, const Place& place,
                            std::string caption);
 
+// The dark brown of texts on the popups' cream boards.
+inline constexpr engine::Color TEXT_DARK{0.25f, 0.19f, 0.18f, 1};
+
+// A popup box: a stretched root holding a board ("Panel") with a title, in the middle of the screen.
+engine::GameObject* PopupBox(engine::Transform* parent, const std::string& name, const std::string& title,
+                             bool active = false);
+// The board of a popup box.
+engine::Transform& PanelOf(engine::GameObject* box);
+// A wide button on the board of a popup box.
+engine::Button* BoxButton(engine::GameObject* box, const std::string& name, const std::string& caption,
+                          engine::Vec2 position, const char* sprite = "ui/button_green");
+// The round close button in the board's top right corner.
+engine::Button* CloseButton(engine::GameObject* box, const std::string& name = "btnClose");
+
 }  // namespace Velloran::UiKit

@@ -1,0 +1,109 @@
+#include "meta/GetCoinAfterAd.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "core/Progress.h"
+#include "data/PlayerDataSO.h"
+#include "engine/automation/Commands.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "shell/AudioManager.h"
+#include "shell/SDKManager.h"
+#include "shell/UiKit.h"
+
+namespace Velloran {
+namespace {
+
+// Until the coin bursts fly, the shown balance catches up with the coins at once.
+void Burst(const char* origin, int coins) {
+    engine::automation::Record("coin_burst", {{"origin", origin}, {"num", coins}});
+    Progress::Player().AddCoin(static_cast<float>(coins * 10));
+}
+
+}  // namespace
+
+engine::Text* UpdateTextDailyLimit::Label() {
+    if (!_text) _text = gameObject().GetComponent<engine::Text>();
+    return _text.Get();
+}
+
+void UpdateTextDailyLimit::Start() {
+    UpdateText();
+}
+
+void UpdateTextDailyLimit::Update() {
+    if (Progress::Player().AdWatched != adWatched) UpdateText();
+}
+
+void UpdateTextDailyLimit::UpdateText() {
+    const auto& player = Progress::Player();
+    adWatched = player.AdWatched;
+    UpdateText(fmt::format("({0}/{1})", player.AdWatched, player.MaxAd));
+}
+
+void UpdateTextDailyLimit::UpdateText(const std::string& text) {
+    if (auto* label = Label()) label->SetText(text);
+}
+
+void GetCoinAfterAd::Awake() {
+    _button = gameObject().GetComponent<engine::Button>();
+}
+
+void GetCoinAfterAd::Update() {
+    if (auto* button = _button.Get()) button->SetInteractable(Progress::Player().CanWatchAd());
+}
+
+void GetCoinAfterAd::RequestRewardAd() {
+    if (!Progress::Player().CanWatchAd()) return;
+    engine::Weak<GetCoinAfterAd> self(this);
+    RequestRewardedVideo("get_coin", {LogParameter("reward_coin", "coin")}, {identifier, coinAmount},
+                         [self](const RewardRecord& reward) {
+                             if (auto* button = self.Get()) button->ReceiveReward(reward);
+                         });
+}
+
+void GetCoinAfterAd::ReceiveReward(const RewardRecord& reward) {
+    if (reward.Type != identifier) return;
+    auto& player = Progress::Player();
+    player.CurrentCoin = std::max(0, player.CurrentCoin + reward.Amount);
+    player.AdWatched += 1;
+    SDKManager::Instance()->LogCoinEarned(reward.Amount, "video_rewarded", identifier);
+    if (auto* label = UpdateTextDailyLimit.Get()) label->UpdateText();
+    AudioManager::Instance()->PlaySound(AudioManager::SoundID::SFX_GOLD_CLAIMED, AudioManager::SoundType::SFX,
+                                        false);
+    SpawnCoin();
+}
+
+void GetCoinAfterAd::SpawnCoin() {
+    Burst("shop", coinAmount / 10);
+}
+
+void GetCoinAfterAdFreeCoinsPopup::SpawnCoin() {
+    Burst("popup", coinAmount / 10);
+}
+
+engine::Button* BuildFreeCoinsButton(engine::Transform& parent, const std::string& name,
+                                     engine::Vec2 position, bool inPopup) {
+    auto* button = UiKit::MakeButton(&parent, name, "ui/button_green", {{0.5f, 0.5f}, position, {440, 170}});
+    UiKit::Picture(&button->transform(), "Icon", "ui/video", {{0, 0.5f}, {75, 10}, {100, 76}});
+    UiKit::Picture(&button->transform(), "Coin", "ui/coin", {{0.5f, 0.5f}, {10, 10}, {80, 80}});
+    GetCoinAfterAd* reward = inPopup ? button->gameObject().AddComponent<GetCoinAfterAdFreeCoinsPopup>()
+                                     : button->gameObject().AddComponent<GetCoinAfterAd>();
+    UiKit::Label(&button->transform(), "txtAmount", "+" + std::to_string(reward->coinAmount), 58,
+                 {{1, 0.5f}, {-95, 10}, {170, 90}}, UiKit::TEXT_DARK);
+    auto* limit = UiKit::Label(&button->transform(), "txtDailyLimit", "", 40, {{0.5f, 0}, {0, 24}, {400, 50}},
+                               UiKit::TEXT_DARK);
+    reward->UpdateTextDailyLimit = limit->gameObject().AddComponent<UpdateTextDailyLimit>();
+    engine::Weak<GetCoinAfterAd> weak(reward);
+    UiKit::OnClick(button, [weak] {
+        // The popup's button only pays while the popup has switched it on.
+        if (auto* r = weak.Get(); r && r->Enabled()) r->RequestRewardAd();
+    });
+    return button;
+}
+
+}  // namespace Velloran

@@ -1,0 +1,122 @@
+#include "meta/PopupLose.h"
+
+#include "common/GameDefine.h"
+#include "core/GameMgr.h"
+#include "engine/core/GameObject.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "meta/PopupCoinBar.h"
+#include "shell/SDKManager.h"
+#include "shell/UiKit.h"
+
+namespace Velloran {
+namespace {
+
+constexpr float DURATION = GameDefine::POPUP_ANIMATE_DURATION;
+
+// A button that grows from nothing after `delay`.
+void PopButton(engine::Button* button, float delay) {
+    auto& t = button->transform();
+    engine::Tweens::Kill(t);
+    button->gameObject().SetActive(true);
+    t.SetLocalScale(0.0f);
+    engine::Tweens::Scale(t, 1.0f, DURATION).SetDelay(delay).SetEase(engine::Ease::OutBack);
+}
+
+void SetActive(const engine::Weak<engine::Button>& button, bool active) {
+    if (auto* b = button.Get()) b->gameObject().SetActive(active);
+}
+
+void PlayAgain() {
+    if (GameMgr::HasInstance()) GameMgr::Instance()->RestartLevel();
+}
+
+}  // namespace
+
+void PopupLose::Awake() {
+    if (auto* bar = coinBar.Get()) _anchoredPosition = bar->AnchoredPosition();
+}
+
+void PopupLose::Show() {
+    Open(TRY_AGAIN, false);
+}
+
+void PopupLose::ShowTimeUp() {
+    Open(TIME_UP, true);
+}
+
+void PopupLose::Open(const char* title, bool timeUp) {
+    SDKManager::Instance()->LogScreenView("PopupLose");
+    gameObject().SetActive(true);
+    if (auto* banner = adBanner.Get()) banner->SetActive(true);
+    if (auto* b = board.Get()) PopIn(*b);
+
+    SetActive(btnRetry, !timeUp);
+    SetActive(btnWatchAd, timeUp);
+    SetActive(btnReplay, timeUp);
+    if (auto* caption = txtWatchAd.Get()) caption->gameObject().SetActive(timeUp);
+    if (timeUp) {
+        if (auto* b = btnWatchAd.Get()) PopButton(b, DURATION);
+        if (auto* b = btnReplay.Get()) PopButton(b, 2 * DURATION);
+    } else if (auto* b = btnRetry.Get()) {
+        PopButton(b, DURATION);
+    }
+
+    if (auto* bar = coinBar.Get()) SlideInCoinBar(*bar, _anchoredPosition);
+
+    if (auto* text = txtTryAgain.Get()) {
+        text->SetText(title);
+        auto& t = text->transform();
+        engine::Tweens::Kill(t);
+        engine::Tweens::Kill(text);
+        float alpha = 1;
+        text->SetAlpha(0);
+        engine::Tweens::Fade(
+            text, [text] { return text->GetColor(); }, [text](engine::Color c) { text->SetColor(c); }, alpha,
+            DURATION)
+            .SetDelay(DURATION)
+            .SetEase(engine::Ease::InQuad);
+        t.SetLocalScale(1.5f);
+        engine::Tweens::Scale(t, 1.0f, DURATION).SetDelay(DURATION).SetEase(engine::Ease::InQuad);
+    }
+}
+
+void PopupLose::Hide() {
+    if (auto* banner = adBanner.Get()) banner->SetActive(false);
+    if (auto* bar = coinBar.Get()) SlideOutCoinBar(*bar, _anchoredPosition);
+    gameObject().SetActive(false);
+}
+
+engine::GameObject* BuildPopupLose(engine::Transform& layer) {
+    using UiKit::PanelOf;
+    auto* box = UiKit::PopupBox(&layer, "PopupLose", PopupLose::TRY_AGAIN);
+    auto* lose = box->AddComponent<PopupLose>();
+    auto& panel = PanelOf(box);
+    lose->board = &panel.gameObject();
+    lose->txtTryAgain = panel.Find("Title")->gameObject().GetComponent<engine::Text>();
+
+    UiKit::Picture(&panel, "BrokenHeart", "ui/heart_broken", {{0.5f, 0.5f}, {0, 60}, {360, 330}});
+    UiKit::Label(&panel, "txtHint", "The bomb went off. Every cat is waiting for you!", 52,
+                 {{0.5f, 0.5f}, {0, -170}, {900, 140}}, UiKit::TEXT_DARK);
+
+    lose->btnRetry = UiKit::BoxButton(box, "btnRetry", "Retry", {0, -340});
+    UiKit::OnClick(lose->btnRetry.Get(), PlayAgain);
+    lose->btnWatchAd = UiKit::BoxButton(box, "btnWatchAd", "", {-230, -340});
+    UiKit::Picture(&lose->btnWatchAd->transform(), "Icon", "ui/video", {{0.5f, 0.5f}, {0, 0}, {120, 90}});
+    UiKit::OnClick(lose->btnWatchAd.Get(), PlayAgain);
+    lose->txtWatchAd = UiKit::Label(&panel, "txtWatchAd", "Watch a video to play on", 44,
+                                    {{0.5f, 0.5f}, {-230, -460}, {440, 80}}, UiKit::TEXT_DARK);
+    lose->btnReplay = UiKit::BoxButton(box, "btnReplay", "Replay", {230, -340}, "ui/button");
+    UiKit::OnClick(lose->btnReplay.Get(), PlayAgain);
+    for (auto* b : {lose->btnWatchAd.Get(), lose->btnReplay.Get()}) b->gameObject().SetActive(false);
+    lose->txtWatchAd->gameObject().SetActive(false);
+
+    lose->coinBar = BuildPopupCoinBar(box->transform());
+    lose->adBanner = BuildBannerSlot(box->transform());
+    return box;
+}
+
+}  // namespace Velloran

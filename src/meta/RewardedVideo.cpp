@@ -1,0 +1,21 @@
+#include "meta/RewardedVideo.h"
+
+#include "sdk/ads/AdsManager.h"
+#include "sdk/kernel/Kernel.h"
+#include "shell/IngameNotify.h"
+
+namespace Velloran {
+
+bool RequestRewardedVideo(const std::string& placement, const LogParameters& logs, RewardRecord reward,
+                          std::function<void(const RewardRecord&)> onReward,
+                          const std::function<void()>& beforeShow) {
+    if (!IngameNotify::CheckVideoLoaded()) return false;
+    auto* ads = Kernel::ResolveDirty<AdsManager>();
+    if (!ads) return false;
+    if (beforeShow) beforeShow();
+    ads->ShowVideoAds([reward = std::move(reward), onReward = std::move(onReward)] { onReward(reward); },
+                      placement, logs);
+    return true;
+}
+
+}  // namespace Velloran
