@@ -30,6 +30,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/Tasks.h"
 #include "engine/platform/Backend.h"
+#include "meta/MetaCommands.h"
 #include "sdk/analytics/PlatformClients.h"
 #include "sdk/kernel/SdkCommands.h"
 #include "sdk/remote_config/RemoteValues.h"
@@ -190,6 +191,7 @@ int AppLoop::Init(const Options& options) {
     RegisterBoardTemplates();
     RegisterBoardCommands();
     RegisterDataCommands();
+    RegisterMetaCommands();
     RegisterSdkCommands();
     // A document named on the command line is outside input: the client fetches it like any
     // other, and one that cannot be read or parsed takes the failure path (the game plays on).

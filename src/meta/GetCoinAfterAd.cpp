@@ -88,15 +88,15 @@ void GetCoinAfterAdFreeCoinsPopup::SpawnCoin() {
 
 engine::Button* BuildFreeCoinsButton(engine::Transform& parent, const std::string& name,
                                      engine::Vec2 position, bool inPopup) {
-    auto* button = UiKit::MakeButton(&parent, name, "ui/button_green", {{0.5f, 0.5f}, position, {440, 170}});
-    UiKit::Picture(&button->transform(), "Icon", "ui/video", {{0, 0.5f}, {75, 10}, {100, 76}});
-    UiKit::Picture(&button->transform(), "Coin", "ui/coin", {{0.5f, 0.5f}, {10, 10}, {80, 80}});
+    auto* button = UiKit::MakeButton(&parent, name, "ui/button_green", {{0.5f, 0.5f}, position, {480, 170}});
+    UiKit::Picture(&button->transform(), "Icon", "ui/video", {{0, 0.5f}, {80, 4}, {100, 76}});
+    UiKit::Picture(&button->transform(), "Coin", "ui/coin", {{0.5f, 0.5f}, {-20, 4}, {80, 80}});
     GetCoinAfterAd* reward = inPopup ? button->gameObject().AddComponent<GetCoinAfterAdFreeCoinsPopup>()
                                      : button->gameObject().AddComponent<GetCoinAfterAd>();
     UiKit::Label(&button->transform(), "txtAmount", "+" + std::to_string(reward->coinAmount), 58,
-                 {{1, 0.5f}, {-95, 10}, {170, 90}}, UiKit::TEXT_DARK);
-    auto* limit = UiKit::Label(&button->transform(), "txtDailyLimit", "", 40, {{0.5f, 0}, {0, 24}, {400, 50}},
-                               UiKit::TEXT_DARK);
+                 {{1, 0.5f}, {-105, 4}, {170, 90}}, UiKit::TEXT_DARK);
+    auto* limit = UiKit::Label(&button->transform(), "txtDailyLimit", "", 44,
+                               {{0.5f, 0}, {0, -40}, {400, 60}}, UiKit::TEXT_DARK);
     reward->UpdateTextDailyLimit = limit->gameObject().AddComponent<UpdateTextDailyLimit>();
     engine::Weak<GetCoinAfterAd> weak(reward);
     UiKit::OnClick(button, [weak] {

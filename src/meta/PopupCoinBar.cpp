@@ -50,7 +50,7 @@ void PopupCoinText::Update() {
 }
 
 engine::RectTransform* BuildPopupCoinBar(engine::Transform& popup) {
-    auto* bar = UiKit::Picture(&popup, "coinBar", "ui/coin_bar", {{1, 1}, {-260, -130}, {420, 120}});
+    auto* bar = UiKit::Picture(&popup, "coinBar", "ui/coin_bar", {{0.5f, 0.5f}, {0, 640}, {420, 120}});
     UiKit::Picture(&bar->transform(), "Coin", "ui/coin", {{0, 0.5f}, {10, 0}, {130, 130}});
     auto* amount = UiKit::Label(&bar->transform(), "txtCoin", "", 64, {{0.5f, 0.5f}, {30, 0}, {300, 100}});
     amount->gameObject().AddComponent<PopupCoinText>();

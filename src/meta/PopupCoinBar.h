@@ -20,7 +20,7 @@ private:
     int _shown = -1;
 };
 
-// A coin bar in a popup's top right corner: the bar, its coin and the balance.
+// A coin bar above a popup's board: the bar, its coin and the balance.
 engine::RectTransform* BuildPopupCoinBar(engine::Transform& popup);
 // Slides the bar in from 720 units to the right of `home` over 0.5 s, and out again over 0.25 s
 // (deactivating it at the end).

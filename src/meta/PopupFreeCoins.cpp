@@ -65,8 +65,8 @@ PopupFreeCoins* BuildPopupFreeCoins() {
     auto& board = UiKit::PanelOf(box);
     UiKit::Picture(&board, "CoinPile", "ui/coin_pile", {{0.5f, 0.5f}, {0, 70}, {440, 330}});
     UiKit::Label(&board, "txtOffer", "Watch a video for free coins", 56,
-                 {{0.5f, 0.5f}, {0, -150}, {900, 100}}, UiKit::TEXT_DARK);
-    auto* claim = BuildFreeCoinsButton(board, "btnClaim", {0, -320}, true);
+                 {{0.5f, 0.5f}, {0, -130}, {900, 100}}, UiKit::TEXT_DARK);
+    auto* claim = BuildFreeCoinsButton(board, "btnClaim", {0, -290}, true);
     auto* claimReward = claim->gameObject().GetComponent<GetCoinAfterAdFreeCoinsPopup>();
     claimReward->SetEnabled(false);
     freeCoins->btnClaim = claimReward;

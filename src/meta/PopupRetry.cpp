@@ -80,9 +80,9 @@ engine::GameObject* BuildPopupRetry(engine::Transform& layer) {
     auto* bubble =
         UiKit::Picture(&panel, "textBubble", "ui/text_bubble", {{0.5f, 0.5f}, {210, 110}, {520, 330}});
     UiKit::Label(&bubble->transform(), "Caption", "Watch videos to skip this level", 46,
-                 {{0.5f, 0.5f}, {0, 50}, {430, 140}}, UiKit::TEXT_DARK);
+                 {{0.5f, 0.5f}, {35, 50}, {380, 140}}, UiKit::TEXT_DARK);
     retry->textBubble = &bubble->gameObject();
-    retry->txtAd = UiKit::Label(&bubble->transform(), "txtAd", "", 76, {{0.5f, 0.5f}, {0, -60}, {400, 100}},
+    retry->txtAd = UiKit::Label(&bubble->transform(), "txtAd", "", 76, {{0.5f, 0.5f}, {35, -60}, {380, 100}},
                                 UiKit::TEXT_DARK);
 
     auto* watch = UiKit::BoxButton(box, "btnWatchAd", "Skip", {230, -300});
