@@ -6,22 +6,22 @@
 
 #include "core/Progress.h"
 #include "data/PlayerDataSO.h"
-#include "engine/automation/Commands.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "shell/AudioManager.h"
+#include "meta/UICoinMgr.h"
 #include "shell/SDKManager.h"
 #include "shell/UiKit.h"
 
 namespace Velloran {
 namespace {
 
-// Until the coin bursts fly, the shown balance catches up with the coins at once.
-void Burst(const char* origin, int coins) {
-    engine::automation::Record("coin_burst", {{"origin", origin}, {"num", coins}});
-    Progress::Player().AddCoin(static_cast<float>(coins * 10));
+// Without the burst (a scene without interface coins) the shown count meets the balance at once.
+UICoinMgr* Bursts(int coinAmount) {
+    auto* bursts = UICoinMgr::Current();
+    if (!bursts) Progress::Player().AddCoin(static_cast<float>(coinAmount));
+    return bursts;
 }
 
 }  // namespace
@@ -73,17 +73,15 @@ void GetCoinAfterAd::ReceiveReward(const RewardRecord& reward) {
     player.AdWatched += 1;
     SDKManager::Instance()->LogCoinEarned(reward.Amount, "video_rewarded", identifier);
     if (auto* label = UpdateTextDailyLimit.Get()) label->UpdateText();
-    AudioManager::Instance()->PlaySound(AudioManager::SoundID::SFX_GOLD_CLAIMED, AudioManager::SoundType::SFX,
-                                        false);
     SpawnCoin();
 }
 
 void GetCoinAfterAd::SpawnCoin() {
-    Burst("shop", coinAmount / 10);
+    if (auto* bursts = Bursts(coinAmount)) bursts->SpawnShop(coinAmount / 10);
 }
 
 void GetCoinAfterAdFreeCoinsPopup::SpawnCoin() {
-    Burst("popup", coinAmount / 10);
+    if (auto* bursts = Bursts(coinAmount)) bursts->SpawnPopup(coinAmount / 10);
 }
 
 engine::Button* BuildFreeCoinsButton(engine::Transform& parent, const std::string& name,

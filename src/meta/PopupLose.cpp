@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "meta/PopupCoinBar.h"
+#include "meta/CoinBar.h"
 #include "shell/SDKManager.h"
 #include "shell/UiKit.h"
 
@@ -30,15 +30,21 @@ void SetActive(const engine::Weak<engine::Button>& button, bool active) {
     if (auto* b = button.Get()) b->gameObject().SetActive(active);
 }
 
+// Where the in-popup banner ad goes: a strip along the bottom of the screen.
+engine::GameObject* BuildBannerSlot(engine::Transform& popup) {
+    constexpr float height = 180;  // a phone banner on the reference width
+    auto* slot =
+        UiKit::Node(&popup, "adBanner",
+                    {{0.5f, 0}, {0, height / 2}, {static_cast<float>(GameDefine::GAME_WIDTH), height}});
+    slot->SetActive(false);
+    return slot;
+}
+
 void PlayAgain() {
     if (GameMgr::HasInstance()) GameMgr::Instance()->RestartLevel();
 }
 
 }  // namespace
-
-void PopupLose::Awake() {
-    if (auto* bar = coinBar.Get()) _anchoredPosition = bar->AnchoredPosition();
-}
 
 void PopupLose::Show() {
     Open(TRY_AGAIN, false);
@@ -65,7 +71,7 @@ void PopupLose::Open(const char* title, bool timeUp) {
         PopButton(b, DURATION);
     }
 
-    if (auto* bar = coinBar.Get()) SlideInCoinBar(*bar, _anchoredPosition);
+    if (auto* bar = coinBar.Get()) bar->Play();
 
     if (auto* text = txtTryAgain.Get()) {
         text->SetText(title);
@@ -86,7 +92,7 @@ void PopupLose::Open(const char* title, bool timeUp) {
 
 void PopupLose::Hide() {
     if (auto* banner = adBanner.Get()) banner->SetActive(false);
-    if (auto* bar = coinBar.Get()) SlideOutCoinBar(*bar, _anchoredPosition);
+    if (auto* bar = coinBar.Get()) bar->Hide();
     gameObject().SetActive(false);
 }
 
@@ -114,7 +120,8 @@ engine::GameObject* BuildPopupLose(engine::Transform& layer) {
     for (auto* b : {lose->btnWatchAd.Get(), lose->btnReplay.Get()}) b->gameObject().SetActive(false);
     lose->txtWatchAd->gameObject().SetActive(false);
 
-    lose->coinBar = BuildPopupCoinBar(box->transform());
+    auto bar = BuildCoinBar(&box->transform(), {{0.5f, 0.5f}, {0, 640}, {420, 120}});
+    lose->coinBar = bar.root->AddComponent<CoinBarPopup>();
     lose->adBanner = BuildBannerSlot(box->transform());
     return box;
 }

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "shell/Popup.h"
 
 namespace engine {
 class Button;
-class RectTransform;
 class Text;
 class Transform;
 }  // namespace engine
 
 namespace Velloran {
+
+class CoinBarPopup;
 
 // The popup after a lost level: "Try Again" and the one retry button, with the coin bar sliding in
 // (the level's coins are already taken back). Its time-up form, for a challenge level that runs
@@ -23,7 +23,7 @@ public:
     static constexpr const char* TIME_UP = "Time's Up!";
 
     engine::Weak<engine::GameObject> board;
-    engine::Weak<engine::RectTransform> coinBar;
+    engine::Weak<CoinBarPopup> coinBar;
     engine::Weak<engine::Text> txtTryAgain, txtWatchAd;
     engine::Weak<engine::Button> btnRetry, btnWatchAd, btnReplay;
     engine::Weak<engine::GameObject> adBanner;
@@ -32,13 +32,8 @@ public:
     void ShowTimeUp();
     void Hide() override;
 
-protected:
-    void Awake() override;
-
 private:
     void Open(const char* title, bool timeUp);
-
-    engine::Vec2 _anchoredPosition{};
 };
 
 // The lose popup's objects under the popup layer, named after its fields.

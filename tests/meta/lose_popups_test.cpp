@@ -3,6 +3,7 @@
 #include "data/BoosterPackSO.h"
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
+#include "meta/CoinBar.h"
 #include "meta/GetCoinAfterAd.h"
 #include "meta/PopupFreeCoins.h"
 #include "meta/PopupLose.h"
@@ -20,13 +21,16 @@ class LosePopupTest : public MetaTest {
 protected:
     PopupLose& Lose() { return *PopupMgr::Instance()->popupLose->GetComponent<PopupLose>(); }
     float Scale(const engine::Weak<engine::Button>& b) { return b->transform().LocalScale().x; }
+    float CoinBarX() {
+        return Lose().coinBar->gameObject().GetComponent<engine::RectTransform>()->AnchoredPosition().x;
+    }
 };
 
 // A bomb's loss clears the board, takes the level's coins back and opens the lose popup: "Try
 // Again" with the retry button only, which grows in after half a second while the title fades
 // in from 1.5 times its size and the coin bar slides in from the right.
 TEST_F(LosePopupTest, ALostLevelShowsTryAgainWithOnlyTheRetryButton) {
-    auto home = Lose().coinBar->AnchoredPosition();
+    float home = CoinBarX();
     Game().Lose();
     ASSERT_EQ(State()["popup"], "PopupLose");
     auto& lose = Lose();
@@ -40,7 +44,7 @@ TEST_F(LosePopupTest, ALostLevelShowsTryAgainWithOnlyTheRetryButton) {
     EXPECT_EQ(Screens().back(), "PopupLose");
 
     harness->Frames(1);
-    EXPECT_GT(lose.coinBar->AnchoredPosition().x, home.x + 600);  // coming in from 720 to the right
+    EXPECT_GT(CoinBarX(), home + 600);  // coming in from 720 to the right
     harness->Seconds(0.4);
     EXPECT_FLOAT_EQ(Scale(lose.btnRetry), 0);
     EXPECT_FLOAT_EQ(lose.txtTryAgain->Alpha(), 0);
@@ -49,7 +53,7 @@ TEST_F(LosePopupTest, ALostLevelShowsTryAgainWithOnlyTheRetryButton) {
     EXPECT_NEAR(Scale(lose.btnRetry), 1, 1e-4f);
     EXPECT_NEAR(lose.txtTryAgain->Alpha(), 1, 1e-4f);
     EXPECT_NEAR(lose.txtTryAgain->transform().LocalScale().x, 1, 1e-4f);
-    EXPECT_NEAR(lose.coinBar->AnchoredPosition().x, home.x, 1e-3f);
+    EXPECT_NEAR(CoinBarX(), home, 1e-3f);
 
     ASSERT_TRUE(engine::Input::PressButton("btnRetry").Ok());
     EXPECT_TRUE(State()["popup"].is_null());
@@ -61,7 +65,7 @@ TEST_F(LosePopupTest, ALostLevelShowsTryAgainWithOnlyTheRetryButton) {
     Game().Lose();
     harness->Seconds(1.1);
     EXPECT_EQ(Text(lose.txtTryAgain), "Try Again");
-    EXPECT_NEAR(lose.coinBar->AnchoredPosition().x, home.x, 1e-3f);
+    EXPECT_NEAR(CoinBarX(), home, 1e-3f);
     EXPECT_TRUE(Active("btnRetry"));
     EXPECT_FALSE(Active("btnReplay"));
 }
@@ -190,7 +194,8 @@ TEST_F(FreeCoinsTest, OnlyItsOwnRewardPaysTheButton) {
     auto earned = analytics->Named("earn_virtual_currency");
     ASSERT_EQ(earned.size(), 1u);
     EXPECT_EQ(earned[0]->Value("item_type"), Korvex::Clients::ParamValue(std::string("video_rewarded")));
-    EXPECT_EQ(Count("coin_burst", "num", reward->coinAmount / 10), 1);
+    EXPECT_EQ(Count("coin_burst", "count", reward->coinAmount / 10), 1);
+    EXPECT_EQ(Last("coin_burst")["burst"], "shop");
 }
 
 // With videos left and the limit at three, every third close of the shop opens the free-coins
