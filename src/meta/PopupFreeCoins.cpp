@@ -1,6 +1,8 @@
 #include "meta/PopupFreeCoins.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "common/Enums.h"
 #include "core/Progress.h"
@@ -28,8 +30,7 @@ void PopupFreeCoins::Awake() {
 
 void PopupFreeCoins::Start() {
     auto limit = RemoteConfigHelper::GetValueInt(std::string_view("show_reward_after_shop_closed_count"));
-    // A limit below one would offer the coins on every close; the configured default keeps its sense.
-    _shopClosedLimit = limit >= 1 && limit <= INT_MAX ? static_cast<int>(limit) : DEFAULT_SHOP_CLOSED_LIMIT;
+    _shopClosedLimit = static_cast<int>(std::clamp<std::int64_t>(limit, INT_MIN, INT_MAX));
 }
 
 void PopupFreeCoins::OnDestroy() {

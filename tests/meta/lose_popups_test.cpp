@@ -124,6 +124,18 @@ TEST_F(RetryPopupTest, TheThirdVideoSkipsTheLevelAndTheCountStartsAgain) {
     EXPECT_EQ(State()["popup"], "PopupWin");
 }
 
+// Without a video ready the button says so and counts nothing.
+TEST_F(RetryPopupTest, NoVideoReadyShowsTheNoticeAndCountsNothing) {
+    Skip().AdMax = 3;
+    Skip().AdWatched = 1;
+    PopupMgr::Instance()->ShowRetry();
+    ASSERT_TRUE(engine::Input::PressButton("btnWatchAd").Ok());
+    EXPECT_EQ(Count("notice"), 1);
+    EXPECT_EQ(Text(Retry().txtAd), "1/3");
+    EXPECT_EQ(State()["popup"], "PopupRetry");
+    EXPECT_TRUE(analytics->AttributionNamed("video_rewarded_booster").empty());
+}
+
 // The bubble pops in from nothing a quarter second after each showing.
 TEST_F(RetryPopupTest, TheBubblePopsInEachTimeThePopupShows) {
     for (int shown = 0; shown < 2; ++shown) {
