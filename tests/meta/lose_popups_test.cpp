@@ -31,8 +31,8 @@ protected:
 // in from 1.5 times its size and the coin bar slides in from the right.
 TEST_F(LosePopupTest, ALostLevelShowsTryAgainWithOnlyTheRetryButton) {
     float home = CoinBarX();
-    Game().Lose();
-    ASSERT_EQ(State()["popup"], "PopupLose");
+    Mgr().Lose();
+    ASSERT_EQ(Shell()["popup"], "PopupLose");
     auto& lose = Lose();
     EXPECT_EQ(Text(lose.txtTryAgain), "Try Again");
     EXPECT_TRUE(lose.btnRetry->gameObject().ActiveSelf());
@@ -56,13 +56,13 @@ TEST_F(LosePopupTest, ALostLevelShowsTryAgainWithOnlyTheRetryButton) {
     EXPECT_NEAR(CoinBarX(), home, 1e-3f);
 
     ASSERT_TRUE(engine::Input::PressButton("btnRetry").Ok());
-    EXPECT_TRUE(State()["popup"].is_null());
+    EXPECT_TRUE(Shell()["popup"].is_null());
     EXPECT_FALSE(lose.adBanner->ActiveSelf());
     harness->Seconds(1.8);
     EXPECT_EQ(Count("game", "event", "OnLevelRestarted"), 1);
 
     // A second loss shows the same form, the coin bar back at its place.
-    Game().Lose();
+    Mgr().Lose();
     harness->Seconds(1.1);
     EXPECT_EQ(Text(lose.txtTryAgain), "Try Again");
     EXPECT_NEAR(CoinBarX(), home, 1e-3f);
@@ -113,15 +113,15 @@ TEST_F(RetryPopupTest, TheThirdVideoSkipsTheLevelAndTheCountStartsAgain) {
     retry.ReceiveReward({"free_coin", 100});  // another button's reward
     retry.ReceiveReward({"skip", 1});
     EXPECT_EQ(Text(retry.txtAd), "2/3");
-    EXPECT_EQ(State()["popup"], "PopupRetry");
+    EXPECT_EQ(Shell()["popup"], "PopupRetry");
 
     retry.ReceiveReward({"skip", 1});
     EXPECT_EQ(Text(retry.txtAd), "0/3");
     EXPECT_EQ(Skip().AdWatched, 0);
-    EXPECT_NE(State()["popup"], "PopupRetry");
+    EXPECT_NE(Shell()["popup"], "PopupRetry");
     harness->Seconds(3);
     EXPECT_EQ(player->CurrentLevel, level + 1);
-    EXPECT_EQ(State()["popup"], "PopupWin");
+    EXPECT_EQ(Shell()["popup"], "PopupWin");
 }
 
 // Without a video ready the button says so and counts nothing.
@@ -132,7 +132,7 @@ TEST_F(RetryPopupTest, NoVideoReadyShowsTheNoticeAndCountsNothing) {
     ASSERT_TRUE(engine::Input::PressButton("btnWatchAd").Ok());
     EXPECT_EQ(Count("notice"), 1);
     EXPECT_EQ(Text(Retry().txtAd), "1/3");
-    EXPECT_EQ(State()["popup"], "PopupRetry");
+    EXPECT_EQ(Shell()["popup"], "PopupRetry");
     EXPECT_TRUE(analytics->AttributionNamed("video_rewarded_booster").empty());
 }
 
@@ -219,12 +219,12 @@ TEST_F(FreeCoinsTest, EveryThirdShopCloseOpensThePopup) {
         EXPECT_FALSE(FreeCoins().IsShown()) << round;
         CloseShop(1);
         ASSERT_TRUE(FreeCoins().IsShown()) << round;
-        EXPECT_EQ(State()["popup"], "PopupFreeCoins");
+        EXPECT_EQ(Shell()["popup"], "PopupFreeCoins");
         EXPECT_EQ(FreeCoins().ShopClosedCounter(), 0);
         EXPECT_TRUE(FreeCoins().btnClaim->Enabled());
         ASSERT_TRUE(engine::Input::PressButton("btnClose").Ok());
         EXPECT_FALSE(FreeCoins().IsShown());
-        EXPECT_TRUE(State()["popup"].is_null());
+        EXPECT_TRUE(Shell()["popup"].is_null());
     }
 }
 

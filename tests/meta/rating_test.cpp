@@ -15,12 +15,12 @@ protected:
     RatingTest() { startLevel = 20; }
 
     std::string Small() {
-        auto s = State()["smallPopup"];
+        auto s = Shell()["smallPopup"];
         return s.is_null() ? "none" : s.get<std::string>();
     }
     // Starts `level` as the level flow does after a win or a jump.
     void Play(int level) {
-        Game().GotoLevel(level);
+        Mgr().GotoLevel(level);
         harness->Seconds(0.6);
     }
     RatingSystem& Rating() {
@@ -46,7 +46,7 @@ protected:
 // The prompt opens half a second after level 21 starts, once per run; three stars leave the
 // player to be asked again at 45, five stars end the prompts for good, a new run included.
 TEST_F(RatingTest, OpensAtLevels21And45OncePerRunAndNeverAfterFiveStars) {
-    Game().GotoLevel(21);
+    Mgr().GotoLevel(21);
     harness->Seconds(0.45);
     EXPECT_EQ(Small(), "none");
     harness->Seconds(0.1);
