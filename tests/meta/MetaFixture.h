@@ -39,7 +39,7 @@ protected:
         ASSERT_TRUE(status.Ok()) << status.Error();
         player = std::make_unique<Velloran::PlayerDataSO>();
         player->InitData();
-        player->CurrentLevel = FOUR_CAT_LEVEL;
+        player->CurrentLevel = FirstLevel();
         Velloran::Progress::UsePlayer(player.get());
         Velloran::RegisterBoardCommands();
         Velloran::LoadShellSkeletons();
@@ -51,6 +51,8 @@ protected:
         harness->Frames(1);
         harness->Seconds(1.1);
     }
+
+    virtual int FirstLevel() const { return FOUR_CAT_LEVEL; }
 
     Json Cmd(const Json& command) {
         return (*engine::automation::Find(command.at("cmd").get<std::string>()))(command);
