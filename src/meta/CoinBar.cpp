@@ -21,8 +21,8 @@
 namespace Velloran {
 namespace {
 
-const engine::Canvas* RootCanvas(const engine::GameObject& o) {
-    const engine::Canvas* root = nullptr;
+engine::Canvas* RootCanvas(const engine::GameObject& o) {
+    engine::Canvas* root = nullptr;
     for (const engine::GameObject* p = &o; p; p = p->Parent())
         if (auto* c = p->GetComponent<engine::Canvas>()) root = c;
     return root;
@@ -30,18 +30,24 @@ const engine::Canvas* RootCanvas(const engine::GameObject& o) {
 
 }  // namespace
 
+engine::Vec2 UiCanvasPoint(const engine::RectTransform& rect) {
+    // Without drawing (the null backend) nothing else lays the canvas out.
+    if (auto* canvas = RootCanvas(rect.gameObject())) canvas->Layout();
+    return rect.LocalToCanvas().Apply({0, 0});
+}
+
 engine::Vec3 UiWorldPoint(const engine::RectTransform& rect) {
-    const auto* canvas = RootCanvas(rect.gameObject());
+    auto* canvas = RootCanvas(rect.gameObject());
     const auto* camera = engine::Camera::Main();
     if (!canvas || !camera) return {};
-    engine::Vec2 canvasPoint = rect.LocalToCanvas().Apply({0, 0});
-    return camera->ScreenToWorldPoint(canvas->CanvasToScreen(canvasPoint));
+    return camera->ScreenToWorldPoint(canvas->CanvasToScreen(UiCanvasPoint(rect)));
 }
 
 float UiWorldWidth(const engine::RectTransform& rect) {
-    const auto* canvas = RootCanvas(rect.gameObject());
+    auto* canvas = RootCanvas(rect.gameObject());
     const auto* camera = engine::Camera::Main();
     if (!canvas || !camera || camera->PixelsPerUnit() <= 0) return 0;
+    canvas->Layout();
     engine::Vec2 across = rect.LocalToCanvas().ApplyVector({rect.Size().x, 0});
     float canvasWidth = std::sqrt(across.x * across.x + across.y * across.y);
     return canvasWidth * canvas->ScaleFactor() / camera->PixelsPerUnit();

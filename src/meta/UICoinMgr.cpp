@@ -25,9 +25,11 @@ void UICoinMgr::Start() {
 }
 
 engine::Vec2 UICoinMgr::LocalPoint(const engine::RectTransform& rect) const {
-    engine::Vec2 canvasPoint = rect.LocalToCanvas().Apply({0, 0});
+    engine::Vec2 canvasPoint = UiCanvasPoint(rect);
     auto* own = gameObject().GetComponent<engine::RectTransform>();
-    return own ? own->LocalToCanvas().Inverse().Apply(canvasPoint) : canvasPoint;
+    if (!own) return canvasPoint;
+    UiCanvasPoint(*own);
+    return own->LocalToCanvas().Inverse().Apply(canvasPoint);
 }
 
 void UICoinMgr::SpawnWin(int num) {

@@ -1,4 +1,4 @@
-#include "tests/meta/MetaFixture.h"
+#include "tests/meta/PopupFixture.h"
 
 #include "data/BoosterPackSO.h"
 #include "engine/input/Input.h"
@@ -17,7 +17,7 @@ using Velloran::PopupLose;
 using Velloran::PopupMgr;
 using Velloran::RewardRecord;
 
-class LosePopupTest : public MetaTest {
+class LosePopupTest : public PopupTest {
 protected:
     PopupLose& Lose() { return *PopupMgr::Instance()->popupLose->GetComponent<PopupLose>(); }
     float Scale(const engine::Weak<engine::Button>& b) { return b->transform().LocalScale().x; }
@@ -32,7 +32,7 @@ protected:
 TEST_F(LosePopupTest, ALostLevelShowsTryAgainWithOnlyTheRetryButton) {
     float home = CoinBarX();
     Mgr().Lose();
-    ASSERT_EQ(Shell()["popup"], "PopupLose");
+    ASSERT_EQ(State()["popup"], "PopupLose");
     auto& lose = Lose();
     EXPECT_EQ(Text(lose.txtTryAgain), "Try Again");
     EXPECT_TRUE(lose.btnRetry->gameObject().ActiveSelf());
@@ -56,7 +56,7 @@ TEST_F(LosePopupTest, ALostLevelShowsTryAgainWithOnlyTheRetryButton) {
     EXPECT_NEAR(CoinBarX(), home, 1e-3f);
 
     ASSERT_TRUE(engine::Input::PressButton("btnRetry").Ok());
-    EXPECT_TRUE(Shell()["popup"].is_null());
+    EXPECT_TRUE(State()["popup"].is_null());
     EXPECT_FALSE(lose.adBanner->ActiveSelf());
     harness->Seconds(1.8);
     EXPECT_EQ(Count("game", "event", "OnLevelRestarted"), 1);
@@ -89,7 +89,7 @@ TEST_F(LosePopupTest, TheTimeUpFormOffersAVideoAndAReplay) {
     EXPECT_FALSE(lose.btnReplay->gameObject().ActiveSelf());
 }
 
-class RetryPopupTest : public MetaTest {
+class RetryPopupTest : public PopupTest {
 protected:
     Velloran::PopupRetry& Retry() {
         return *PopupMgr::Instance()->popupRetry->GetComponent<Velloran::PopupRetry>();
@@ -113,15 +113,15 @@ TEST_F(RetryPopupTest, TheThirdVideoSkipsTheLevelAndTheCountStartsAgain) {
     retry.ReceiveReward({"free_coin", 100});  // another button's reward
     retry.ReceiveReward({"skip", 1});
     EXPECT_EQ(Text(retry.txtAd), "2/3");
-    EXPECT_EQ(Shell()["popup"], "PopupRetry");
+    EXPECT_EQ(State()["popup"], "PopupRetry");
 
     retry.ReceiveReward({"skip", 1});
     EXPECT_EQ(Text(retry.txtAd), "0/3");
     EXPECT_EQ(Skip().AdWatched, 0);
-    EXPECT_NE(Shell()["popup"], "PopupRetry");
+    EXPECT_NE(State()["popup"], "PopupRetry");
     harness->Seconds(3);
     EXPECT_EQ(player->CurrentLevel, level + 1);
-    EXPECT_EQ(Shell()["popup"], "PopupWin");
+    EXPECT_EQ(State()["popup"], "PopupWin");
 }
 
 // Without a video ready the button says so and counts nothing.
@@ -132,7 +132,7 @@ TEST_F(RetryPopupTest, NoVideoReadyShowsTheNoticeAndCountsNothing) {
     ASSERT_TRUE(engine::Input::PressButton("btnWatchAd").Ok());
     EXPECT_EQ(Count("notice"), 1);
     EXPECT_EQ(Text(Retry().txtAd), "1/3");
-    EXPECT_EQ(Shell()["popup"], "PopupRetry");
+    EXPECT_EQ(State()["popup"], "PopupRetry");
     EXPECT_TRUE(analytics->AttributionNamed("video_rewarded_booster").empty());
 }
 
@@ -150,7 +150,7 @@ TEST_F(RetryPopupTest, TheBubblePopsInEachTimeThePopupShows) {
     }
 }
 
-class FreeCoinsTest : public MetaTest {
+class FreeCoinsTest : public PopupTest {
 protected:
     Velloran::PopupFreeCoins& FreeCoins() { return *Velloran::FindPopupFreeCoins(); }
     void CloseShop(int times) {
@@ -219,12 +219,12 @@ TEST_F(FreeCoinsTest, EveryThirdShopCloseOpensThePopup) {
         EXPECT_FALSE(FreeCoins().IsShown()) << round;
         CloseShop(1);
         ASSERT_TRUE(FreeCoins().IsShown()) << round;
-        EXPECT_EQ(Shell()["popup"], "PopupFreeCoins");
+        EXPECT_EQ(State()["popup"], "PopupFreeCoins");
         EXPECT_EQ(FreeCoins().ShopClosedCounter(), 0);
         EXPECT_TRUE(FreeCoins().btnClaim->Enabled());
         ASSERT_TRUE(engine::Input::PressButton("btnClose").Ok());
         EXPECT_FALSE(FreeCoins().IsShown());
-        EXPECT_TRUE(Shell()["popup"].is_null());
+        EXPECT_TRUE(State()["popup"].is_null());
     }
 }
 

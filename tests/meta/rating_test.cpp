@@ -1,4 +1,4 @@
-#include "tests/meta/MetaFixture.h"
+#include "tests/meta/PopupFixture.h"
 
 #include "engine/input/Input.h"
 #include "engine/io/Preferences.h"
@@ -10,12 +10,12 @@ namespace {
 
 using Velloran::RatingSystem;
 
-class RatingTest : public MetaTest {
+class RatingTest : public PopupTest {
 protected:
-    RatingTest() { startLevel = 20; }
+    int FirstLevel() const override { return 20; }
 
     std::string Small() {
-        auto s = Shell()["smallPopup"];
+        auto s = State()["smallPopup"];
         return s.is_null() ? "none" : s.get<std::string>();
     }
     // Starts `level` as the level flow does after a win or a jump.

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/meta/MetaFixture.h"
+
+#include "engine/platform/Device.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "shell/PopupManager.h"
+#include "shell/PopupMgr.h"
+
+namespace meta_test {
+
+// The economy's game scene with the store page's opener answered by the test, and a restart of
+// the app.
+class PopupTest : public MetaTest {
+protected:
+    void SetUp() override {
+        engine::Device::OverrideUrlOpener([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+        MetaTest::SetUp();
+    }
+
+    // A new run of the game scene, as after a restart of the app: the preferences, the progress and
+    // the analytics record stay.
+    void RestartApp() {
+        harness.reset();
+        harness = std::make_unique<testing_support::Harness>();
+        testing_support::InstallFakeAnalytics(analytics);
+        Velloran::BuildGameScene();
+        Velloran::BuildGameHud();
+        engine::GameObject::Create("CoinTicker")->AddComponent<CoinTicker>();
+        harness->Frames(1);
+        harness->Seconds(1.1);
+    }
+
+    std::string Text(const engine::Weak<engine::Text>& text) { return text ? text->GetText() : "<none>"; }
+    bool Active(const char* button) { return engine::Button::Find(button) != nullptr; }
+
+    std::vector<std::string> opened;
+};
+
+}  // namespace meta_test
