@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "shell/BoosterHud.h"
 #include "shell/CloseAfterAnimDone.h"
 #include "shell/PopupHome.h"
 #include "shell/PopupManager.h"
@@ -123,12 +124,7 @@ void BuildManagedPopups(PopupMgr& mgr) {
     Screen(retry, "PopupRetry");
     mgr.popupRetry = retry;
 
-    auto* booster = PopupBox(&root->transform(), "PopupBooster", "Booster");
-    UiKit::OnClick(
-        UiKit::MakeButton(&PanelOf(booster), "btnClose", "ui/close", {{1, 1}, {-90, -90}, {110, 110}}),
-        ClosePopup);
-    Screen(booster, "PopupBooster");
-    mgr.popupBooster = booster;
+    mgr.popupBooster = BuildPopupBooster(&root->transform());
 
     auto* rating = PopupBox(&root->transform(), "PopupRating", "Enjoying the cats?");
     UiKit::OnClick(
@@ -244,6 +240,7 @@ void BuildGameHud() {
     g_small = small;
     g_home = home;
     BuildHudButtons(small, home, g_setting.Get());
+    BuildBoosterHud(*mgr);
 }
 
 PopupManager* FindSmallPopupManager() {

@@ -25,6 +25,7 @@
 #include "sdk/kernel/KernelObject.h"
 #include "sdk/remote_config/FirebaseRemoteConfig.h"
 #include "shell/AudioManager.h"
+#include "shell/BoosterHud.h"
 #include "shell/FadeScript.h"
 #include "shell/GameHud.h"
 #include "shell/LoadingTransition.h"
@@ -198,6 +199,8 @@ engine::automation::Json ShellStateJson() {
     auto* small = FindSmallPopupManager();
     s["smallPopup"] =
         small && small->ActivePopup() ? Json(small->ActivePopup()->gameObject().Name()) : Json(nullptr);
+    s["boosters"] = BoosterStateJson();
+    s["shop"] = ShopStateJson();
     if (auto* boot = Preload::Current()) {
         s["boot"] = Preload::ToString(boot->GetState());
         s["loadError"] = boot->LoadError().empty() ? Json(nullptr) : Json(boot->LoadError());
