@@ -69,7 +69,19 @@ protected:
     Json Shell() { return Velloran::ShellStateJson(); }
     Velloran::GameMgr& Mgr() { return *Velloran::GameMgr::Instance(); }
     engine::Status Press(const char* name) { return engine::Input::PressButton(name); }
-    static engine::GameObject* Object(const char* name) { return engine::FindObject(name); }
+    // The first object of that name, shown or not.
+    static engine::GameObject* Object(std::string_view name) {
+        for (auto* scene : engine::World::Get().LoadedScenes())
+            for (auto& root : scene->Roots())
+                if (auto* found = Within(*root, name)) return found;
+        return nullptr;
+    }
+    static engine::GameObject* Within(engine::GameObject& o, std::string_view name) {
+        if (o.Name() == name) return &o;
+        for (auto& child : o.Children())
+            if (auto* found = Within(*child, name)) return found;
+        return nullptr;
+    }
     template <class T>
     static T* Find(const char* name) {
         auto* o = Object(name);
@@ -82,7 +94,7 @@ protected:
     }
     // A mouse click in the window at the middle of the named button.
     void Click(const char* name) {
-        auto* o = Object(name);
+        auto* o = engine::FindObject(name);  // the one on screen
         ASSERT_NE(o, nullptr) << name;
         engine::Canvas::LayoutAll();
         auto* canvas = o->GetComponentInParent<engine::Canvas>();

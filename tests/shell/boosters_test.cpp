@@ -55,7 +55,7 @@ TEST_F(BoosterTest, ButtonsShowTheirStockAndAnEmptyOneOpensThePopup) {
     player->BoosterSkipData->UsageNumber = 150;
     player->BoosterUndoData->UsageNumber = 0;
     harness->Frames(1);
-    EXPECT_EQ(TextOf("txtNum"), "1");  // the first button shown: the extra branch
+    EXPECT_EQ(Object("btnBranchBooster")->GetComponent<ButtonBooster>()->txtNum->GetText(), "1");
     auto* skip = Object("btnSkipBooster")->GetComponent<ButtonBooster>();
     EXPECT_EQ(skip->txtNum->GetText(), "99");
     EXPECT_TRUE(skip->icoSlot->ActiveSelf());
