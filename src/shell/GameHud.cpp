@@ -25,6 +25,7 @@
 #include "meta/PopupRetry.h"
 #include "meta/RatingSystem.h"
 #include "meta/UICoinMgr.h"
+#include "shell/BoosterHud.h"
 #include "shell/CloseAfterAnimDone.h"
 #include "shell/HudReactions.h"
 #include "shell/IngameNotify.h"
@@ -102,12 +103,7 @@ void BuildManagedPopups(PopupMgr& mgr) {
     // Opened when the board is stuck and from the HUD's retry button alike.
     mgr.popupRetry = BuildPopupRetry(root->transform());
 
-    auto* booster = PopupBox(&root->transform(), "PopupBooster", "Booster");
-    UiKit::OnClick(
-        UiKit::MakeButton(&PanelOf(booster), "btnClose", "ui/close", {{1, 1}, {-90, -90}, {110, 110}}),
-        ClosePopup);
-    Screen(booster, "PopupBooster");
-    mgr.popupBooster = booster;
+    mgr.popupBooster = BuildPopupBooster(&root->transform());
 
     auto* rating = PopupBox(&root->transform(), "PopupRating", "Enjoying the cats?");
     UiKit::OnClick(
@@ -264,6 +260,7 @@ void BuildGameHud() {
     BuildCoinBursts(*mgr);
     BuildNotice();
     BuildPopupFreeCoins();
+    BuildBoosterHud(*mgr);
 }
 
 PopupManager* FindSmallPopupManager() {
