@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "meta/UICoinMgr.h"
+#include "shell/PopupShop.h"
 #include "shell/SDKManager.h"
 #include "shell/UiKit.h"
 
@@ -102,6 +103,14 @@ engine::Button* BuildFreeCoinsButton(engine::Transform& parent, const std::strin
         if (auto* r = weak.Get(); r && r->Enabled()) r->RequestRewardAd();
     });
     return button;
+}
+
+engine::Button* AddFreeCoinsToShop(PopupShop& shop) {
+    auto* window = shop.window.Get();
+    if (!window) return nullptr;
+    auto* corner = UiKit::Node(&window->transform(), "freeCoins", {{0, 1}, {215, -100}, {480, 170}});
+    corner->transform().SetLocalScale(0.72f);
+    return BuildFreeCoinsButton(corner->transform(), "btnFreeCoins", {0, 0});
 }
 
 }  // namespace Velloran

@@ -15,6 +15,8 @@ class Transform;
 
 namespace Velloran {
 
+class PopupShop;
+
 // The "({0}/{1})" label under a free-coins button: videos watched today of the daily limit.
 class UpdateTextDailyLimit : public engine::Component {
 public:
@@ -59,9 +61,11 @@ protected:
     void SpawnCoin() override;
 };
 
-// A free-coins button with its daily-limit label, for the shop to place. `inPopup` makes the
-// free-coins popup's claim button.
+// A free-coins button with its daily-limit label under it. `inPopup` makes the free-coins popup's
+// claim button.
 engine::Button* BuildFreeCoinsButton(engine::Transform& parent, const std::string& name,
                                      engine::Vec2 position, bool inPopup = false);
+// The shop's free-coins button, "btnFreeCoins", in the top left corner of its window.
+engine::Button* AddFreeCoinsToShop(PopupShop& shop);
 
 }  // namespace Velloran

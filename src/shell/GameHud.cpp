@@ -20,6 +20,7 @@
 #include "engine/ui/Toggle.h"
 #include "meta/Coin.h"
 #include "meta/CoinBar.h"
+#include "meta/GetCoinAfterAd.h"
 #include "meta/PopupFreeCoins.h"
 #include "meta/PopupLose.h"
 #include "meta/PopupRetry.h"
@@ -32,6 +33,7 @@
 #include "shell/PopupHome.h"
 #include "shell/PopupManager.h"
 #include "shell/PopupMgr.h"
+#include "shell/PopupShop.h"
 #include "shell/SDKManager.h"
 #include "shell/UiKit.h"
 
@@ -261,6 +263,7 @@ void BuildGameHud() {
     BuildNotice();
     BuildPopupFreeCoins();
     BuildBoosterHud(*mgr);
+    if (auto* shop = PopupShop::Instance()) AddFreeCoinsToShop(*shop);
 }
 
 PopupManager* FindSmallPopupManager() {

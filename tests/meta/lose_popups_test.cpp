@@ -161,21 +161,24 @@ protected:
 // At the daily limit the free-coins button is off with "(10/10)" under it, and shop closes do
 // not count towards the free-coins popup; the day's reset opens both again.
 TEST_F(FreeCoinsTest, TheButtonAtItsDailyLimitIsOffAndTheShopClosesDoNotCount) {
-    auto* holder = engine::GameObject::Create("Shop");
-    auto* button = Velloran::BuildFreeCoinsButton(holder->transform(), "btnFreeCoins", {0, 0});
     player->MaxAd = 10;
     player->AdWatched = 10;
+    ASSERT_TRUE(engine::Input::PressButton("btnShop").Ok());
     harness->Frames(2);
+    auto* button = engine::Button::Find("btnFreeCoins");  // the shop's
+    ASSERT_TRUE(button);
     EXPECT_FALSE(button->Interactable());
     auto* label = button->transform().Find("txtDailyLimit")->gameObject().GetComponent<engine::Text>();
     EXPECT_EQ(label->GetText(), "(10/10)");
     EXPECT_FALSE(engine::Input::PressButton("btnFreeCoins").Ok());
 
-    CloseShop(6);
+    ASSERT_TRUE(engine::Input::PressButton("btnCloseShop").Ok());
+    CloseShop(5);
     EXPECT_EQ(FreeCoins().ShopClosedCounter(), 0);
     EXPECT_FALSE(FreeCoins().IsShown());
 
     player->AdWatched = 0;  // the daily reset
+    ASSERT_TRUE(engine::Input::PressButton("btnShop").Ok());
     harness->Frames(1);
     EXPECT_TRUE(button->Interactable());
     EXPECT_EQ(label->GetText(), "(0/10)");
@@ -215,9 +218,12 @@ TEST_F(FreeCoinsTest, OnlyItsOwnRewardPaysTheButton) {
 TEST_F(FreeCoinsTest, EveryThirdShopCloseOpensThePopup) {
     ASSERT_EQ(FreeCoins().ShopClosedLimit(), 3);
     for (int round = 0; round < 2; ++round) {
-        CloseShop(2);
-        EXPECT_FALSE(FreeCoins().IsShown()) << round;
-        CloseShop(1);
+        for (int visit = 0; visit < 3; ++visit) {
+            EXPECT_FALSE(FreeCoins().IsShown()) << round << " " << visit;
+            ASSERT_TRUE(engine::Input::PressButton("btnShop").Ok());
+            harness->Seconds(0.6);
+            ASSERT_TRUE(engine::Input::PressButton("btnCloseShop").Ok());
+        }
         ASSERT_TRUE(FreeCoins().IsShown()) << round;
         EXPECT_EQ(State()["popup"], "PopupFreeCoins");
         EXPECT_EQ(FreeCoins().ShopClosedCounter(), 0);
