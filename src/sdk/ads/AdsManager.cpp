@@ -119,6 +119,10 @@ void AdsManager::CheckInitialized(int index) {
 
 bool AdsManager::ShowInterstitial(const std::string& placementName, bool isOnFocus, int level,
                                   const LogParameters& logs) {
+    engine::automation::Record("ad_request", {{"format", "interstitial"},
+                                              {"placement", placementName},
+                                              {"isOnFocus", isOnFocus},
+                                              {"level", level}});
     Kernel::LogInterstitial(placementName, logs);
     KorvexLogShowInterstitial log;
     log.level = level;
