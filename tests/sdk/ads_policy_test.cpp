@@ -1,15 +1,18 @@
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
 #include "engine/core/DateSource.h"
 #include "engine/core/Time.h"
 #include "engine/platform/AppLifecycle.h"
+#include "sdk/ads/AdsCommands.h"
 #include "sdk/ads/AdsInstanceAdmob.h"
 #include "sdk/ads/AdsManager.h"
 #include "sdk/analytics/KorvexAnalyticTracker.h"
 #include "sdk/analytics/KorvexLogCreator.h"
 #include "sdk/kernel/Kernel.h"
 #include "sdk/kernel/KernelObject.h"
+#include "shell/LoadingTransition.h"
 #include "tests/sdk/SdkFixture.h"
 #include "tests/support/FakeAdNetwork.h"
 
@@ -410,6 +413,100 @@ TEST_F(AdsTest, TheOneCallHelperLeavesARewardedVideoToWatch) {
     EXPECT_TRUE(network.Reward());
     EXPECT_TRUE(network.Close(F::Rewarded));
     EXPECT_EQ(paid, 1);
+}
+
+}  // namespace
+}  // namespace sdk_test
+
+namespace sdk_test {
+namespace {
+
+TEST_F(AdsTest, BehindTheCurtainTheAdShowsAfterItFadesInAndTheActionRunsAfterItFadesOut) {
+    Launch();
+    auto* curtain = engine::GameObject::Create("LoadingTransition")->AddComponent<LoadingTransition>();
+    int after = 0;
+    ASSERT_TRUE(Ads().ShowInterstitial(
+        KorvexLogCreator::CreateDefaultLogInterstitial("next_level"), false, false, [&] { ++after; }, 0));
+    EXPECT_TRUE(curtain->IsRegistered());
+    EXPECT_FALSE(net->Live(F::Interstitial)->Shown);
+    harness->Seconds(1.2);  // 0.3 s fade and the 1 s wait before the ad
+    EXPECT_FALSE(net->Live(F::Interstitial)->Shown);
+    harness->Seconds(0.2);
+    EXPECT_TRUE(net->Live(F::Interstitial)->Shown);
+    EXPECT_EQ(after, 0);
+    harness->Seconds(0.6);  // 0.5 s after the ad
+    EXPECT_EQ(after, 1);
+    harness->Seconds(0.5);
+    EXPECT_FALSE(curtain->gameObject().ActiveSelf());
+}
+
+TEST_F(AdsTest, TheAutomationShowsTheAdStateAndRecordsTheReward) {
+    Launch();
+    bool gateAsked = false;
+    RegisterAdsCommands([&](const std::string& placement) {
+        gateAsked = placement == "next_level";
+        return Ads().ShowInterstitial(placement, false, INT_MAX);
+    });
+    auto run = [](Json command) {
+        return (*engine::automation::Find(command["cmd"].get<std::string>()))(command);
+    };
+    Json state = run({{"cmd", "ads"}});
+    EXPECT_EQ(state["formats"]["rewarded"], (Json{{"state", "Loaded"}, {"retry", 1}, {"ready", true}}));
+    EXPECT_EQ(state["formats"]["native_banner"]["state"], "NotStart");
+    EXPECT_EQ(state["lastTimeShowInters"], -999.0);
+    EXPECT_EQ(state["active"], Json::array({"admob"}));
+
+    Json shown = run({{"cmd", "show_interstitial"}, {"placement", "next_level"}});
+    EXPECT_TRUE(gateAsked);
+    EXPECT_EQ(shown["shown"], true);
+    harness->Frames(2);
+    EXPECT_EQ(run({{"cmd", "ads"}})["formats"]["interstitial"]["state"], "Showing");
+    EXPECT_EQ(run({{"cmd", "ads"}})["OpenAdsOrInterstitialOpened"], true);
+    EXPECT_EQ(run({{"cmd", "show_interstitial"}, {"placement", "next_level"}})["shown"], false);
+
+    EXPECT_EQ(run({{"cmd", "show_video"}, {"placement", "get_coin"}})["started"], true);
+    harness->Frames(2);
+    net->Reward();
+    Drain();
+    auto reward =
+        std::find_if(events.begin(), events.end(), [](const Json& e) { return e["kind"] == "reward"; });
+    ASSERT_NE(reward, events.end());
+    EXPECT_EQ((*reward)["placement"], "get_coin");
+}
+
+TEST(AdsUnitsTest, TheShippedUnitsReadAndBadOnesAreOneLineErrors) {
+    engine::Resources::SetAssetRoot(VELLORAN_SOURCE_DIR "/assets");
+    auto text = engine::Resources::LoadText(AdsUnits::RESOURCE);
+    ASSERT_TRUE(text);
+    auto shipped = AdsUnits::Parse(text.Value());
+    ASSERT_TRUE(shipped) << shipped.Error();
+    EXPECT_FALSE(shipped->android.interstitial.empty());
+    EXPECT_FALSE(shipped->test.rewarded.empty());
+
+    Json good = Json::parse(text.Value());
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> spoil;
+        const char* error;
+    } cases[] = {
+        {"no section", [](Json& d) { d.erase("units"); }, "ads.json: the \"units\" section is missing"},
+        {"missing unit", [](Json& d) { d["units"]["android"].erase("rewarded"); },
+         "ads.json: \"units.android.rewarded\" is missing"},
+        {"number unit", [](Json& d) { d["units"]["test"]["banner"] = 5; },
+         "ads.json: \"units.test.banner\" must be a text"},
+        {"devices not a list", [](Json& d) { d["units"]["test_device_ids"] = "x"; },
+         "ads.json: \"units.test_device_ids\" must be a list of texts"},
+        {"format not an object", [](Json& d) { d["units"]["ios"] = 1; },
+         "ads.json: \"units.ios\" must be an object"},
+    };
+    for (auto& c : cases) {
+        Json doc = good;
+        c.spoil(doc);
+        auto parsed = AdsUnits::Parse(doc.dump());
+        ASSERT_FALSE(parsed) << c.name;
+        EXPECT_EQ(parsed.Error(), c.error) << c.name;
+    }
+    EXPECT_EQ(AdsUnits::Parse("{").Error(), "ads.json: not a JSON object");
 }
 
 }  // namespace
