@@ -5,9 +5,11 @@
 #include "engine/core/DateSource.h"
 #include "engine/core/Time.h"
 #include "engine/platform/AppLifecycle.h"
+#include "engine/ui/RectTransform.h"
 #include "sdk/ads/AdsCommands.h"
 #include "sdk/ads/AdsInstanceAdmob.h"
 #include "sdk/ads/AdsManager.h"
+#include "sdk/ads/BannerHeightLoad.h"
 #include "sdk/analytics/KorvexAnalyticTracker.h"
 #include "sdk/analytics/KorvexLogCreator.h"
 #include "sdk/kernel/Kernel.h"
@@ -507,6 +509,25 @@ TEST(AdsUnitsTest, TheShippedUnitsReadAndBadOnesAreOneLineErrors) {
         EXPECT_EQ(parsed.Error(), c.error) << c.name;
     }
     EXPECT_EQ(AdsUnits::Parse("{").Error(), "ads.json: not a JSON object");
+}
+
+}  // namespace
+}  // namespace sdk_test
+
+namespace sdk_test {
+namespace {
+
+TEST_F(AdsTest, TheBannerRoomFollowsTheBannerHeight) {
+    net = &testing_support::InstallFakeAdNetwork();
+    client->Publish({});
+    BuildKernelObject();
+    auto* room = engine::GameObject::Create("BannerRoom");
+    auto* rect = room->AddComponent<engine::RectTransform>();
+    room->AddComponent<BannerHeightLoad>()->addHeight = 20;
+    harness->Seconds(0.5);
+    EXPECT_FLOAT_EQ(rect->SizeDelta().y, 20);  // no banner yet
+    harness->Seconds(6);
+    EXPECT_FLOAT_EQ(rect->SizeDelta().y, 170);  // the fake banner is 150 pixels high
 }
 
 }  // namespace
