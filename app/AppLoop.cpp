@@ -31,9 +31,11 @@
 #include "engine/io/Tasks.h"
 #include "engine/platform/Backend.h"
 #include "meta/MetaCommands.h"
+#include "sdk/ads/AdsCommands.h"
 #include "sdk/analytics/PlatformClients.h"
 #include "sdk/kernel/SdkCommands.h"
 #include "sdk/remote_config/RemoteValues.h"
+#include "shell/SDKManager.h"
 #include "shell/ShellScenes.h"
 
 #ifndef VELLORAN_ASSET_DIR
@@ -193,6 +195,8 @@ int AppLoop::Init(const Options& options) {
     RegisterDataCommands();
     RegisterMetaCommands();
     RegisterSdkCommands();
+    RegisterAdsCommands(
+        [](const std::string& placement) { return SDKManager::Instance()->ShowInterstitial(placement); });
     // A document named on the command line is outside input: the client fetches it like any
     // other, and one that cannot be read or parsed takes the failure path (the game plays on).
     RemoteValues::UseSource(RemoteConfigLocation(options.RemoteConfig));

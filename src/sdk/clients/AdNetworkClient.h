@@ -35,8 +35,8 @@ struct AdValue {
 struct AdCallbacks {
     std::function<void()> OnLoaded;
     std::function<void(const AdError&)> OnFailedToLoad;
-    std::function<void()> OnOpened;              // full screen content shown (banner: its page opened)
-    std::function<void()> OnClosed;              // full screen content dismissed
+    std::function<void()> OnOpened;  // full screen content shown (banner: its page opened)
+    std::function<void()> OnClosed;  // full screen content dismissed
     std::function<void(const AdError&)> OnFailedToShow;
     std::function<void()> OnUserEarnedReward;    // rewarded only; before OnClosed
     std::function<void(const AdValue&)> OnPaid;  // a paid impression
@@ -76,5 +76,8 @@ public:
     // Starts loading an ad of `format` for `unitId`; its callbacks report the outcome later.
     virtual std::unique_ptr<IAd> Load(AdFormat format, const std::string& unitId, AdCallbacks callbacks) = 0;
 };
+
+// The desktop's client (the house-ads network).
+std::unique_ptr<IAdNetworkClient> MakeAdNetworkClient();
 
 }  // namespace Korvex::Clients
