@@ -98,8 +98,10 @@ protected:
 };
 
 // With three videos to a skip, the first two count in the bubble and the third skips the level:
-// the popup closes, every cat leaves and the counter starts again from nothing.
+// the popup closes, every cat leaves and the counter starts again from nothing. A video closed
+// early and a reward meant for another button count nothing.
 TEST_F(RetryPopupTest, TheThirdVideoSkipsTheLevelAndTheCountStartsAgain) {
+    MakeVideoReady();
     Skip().AdMax = 3;
     Skip().AdWatched = 0;
     int level = player->CurrentLevel;
@@ -109,19 +111,28 @@ TEST_F(RetryPopupTest, TheThirdVideoSkipsTheLevelAndTheCountStartsAgain) {
     ASSERT_FALSE(Screens().empty());
     EXPECT_EQ(Screens().back(), "PopupRetry");
 
-    retry.ReceiveReward({"skip", 1});
+    struct Step {
+        bool toTheEnd;
+        const char* shown;
+    };
+    for (const Step& step : {Step{true, "1/3"}, Step{false, "1/3"}, Step{true, "2/3"}}) {
+        ASSERT_TRUE(engine::Input::PressButton("btnWatchAd").Ok());
+        Watch(step.toTheEnd);
+        EXPECT_EQ(Text(retry.txtAd), step.shown);
+    }
     retry.ReceiveReward({"free_coin", 100});  // another button's reward
-    retry.ReceiveReward({"skip", 1});
     EXPECT_EQ(Text(retry.txtAd), "2/3");
     EXPECT_EQ(State()["popup"], "PopupRetry");
+    EXPECT_EQ(analytics->AttributionNamed("video_rewarded_booster").size(), 3u);
 
-    retry.ReceiveReward({"skip", 1});
+    ASSERT_TRUE(engine::Input::PressButton("btnWatchAd").Ok());
+    Watch();
     EXPECT_EQ(Text(retry.txtAd), "0/3");
     EXPECT_EQ(Skip().AdWatched, 0);
-    EXPECT_NE(State()["popup"], "PopupRetry");
-    harness->Seconds(3);
     EXPECT_EQ(player->CurrentLevel, level + 1);
+    harness->Seconds(1);
     EXPECT_EQ(State()["popup"], "PopupWin");
+    EXPECT_EQ(RewardedPlacements(), (std::vector<std::string>{"get_booster", "get_booster", "get_booster"}));
 }
 
 // Without a video ready the button says so and counts nothing.
@@ -211,6 +222,28 @@ TEST_F(FreeCoinsTest, OnlyItsOwnRewardPaysTheButton) {
     EXPECT_EQ(earned[0]->Value("item_type"), Korvex::Clients::ParamValue(std::string("video_rewarded")));
     EXPECT_EQ(Count("coin_burst", "count", reward->coinAmount / 10), 1);
     EXPECT_EQ(Last("coin_burst")["burst"], "shop");
+}
+
+// The free-coins popup's claim button pays through a video: the coins burst inside the popup and
+// the shown count meets the balance when they have landed.
+TEST_F(FreeCoinsTest, TheClaimButtonPaysItsCoinsAfterAVideo) {
+    MakeVideoReady();
+    player->CurrentCoin = 30;
+    player->UpdateData();  // the shown count at the balance, as after loading
+    CloseShop(3);
+    ASSERT_TRUE(FreeCoins().IsShown());
+    auto* claim = FreeCoins().btnClaim.Get();
+    ASSERT_TRUE(engine::Input::PressButton("btnClaim").Ok());
+    Watch();
+    EXPECT_EQ(player->CurrentCoin, 30 + claim->coinAmount);
+    EXPECT_EQ(player->AdWatched, 1);
+    EXPECT_EQ(Last("coin_burst")["burst"], "popup");
+    EXPECT_EQ(Last("coin_burst")["count"], claim->coinAmount / 10);
+    EXPECT_FLOAT_EQ(player->DisplayCoinTarget(), static_cast<float>(30 + claim->coinAmount));
+    harness->Seconds(3);
+    EXPECT_EQ(player->DisplayCoin(), 30 + claim->coinAmount);
+    EXPECT_EQ(RewardedPlacements(), (std::vector<std::string>{"get_coin"}));
+    EXPECT_TRUE(FreeCoins().IsShown());  // until the player closes it
 }
 
 // With videos left and the limit at three, every third close of the shop opens the free-coins
