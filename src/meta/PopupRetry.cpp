@@ -20,7 +20,6 @@
 namespace Velloran {
 
 void PopupRetry::OnEnable() {
-    _playerData = &Progress::Player();
     if (auto* bubble = textBubble.Get()) {
         if (_tweenShowBubble.IsActive()) {
             _tweenShowBubble.Restart();
@@ -61,8 +60,7 @@ void PopupRetry::WatchAd() {
 
 void PopupRetry::ReceiveReward(const RewardRecord& reward) {
     if (reward.Type != REWARD_TYPE) return;
-    _playerData = &Progress::Player();
-    auto& skip = *_playerData->BoosterSkipData;
+    auto& skip = *Progress::Player().BoosterSkipData;
     skip.AdWatched += 1;
     if (skip.AdWatched >= skip.AdMax) {
         skip.AdWatched = 0;

@@ -12,8 +12,6 @@ class Transform;
 
 namespace Velloran {
 
-class PlayerDataSO;
-
 // The stuck player's way out: play the level again, or watch videos until the skip booster's
 // count is reached and skip the level. The count ("1/3") shows in the text bubble.
 class PopupRetry : public engine::Component {
@@ -33,7 +31,6 @@ protected:
 private:
     void UpdateText();
 
-    PlayerDataSO* _playerData = nullptr;
     engine::Tween _tweenShowBubble;
 };
 
