@@ -48,6 +48,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Read from remote configuration at set-up; the two prompt levels above stay fixed whatever
+    // they say.
     int _showAtLevel = 21;
     int _showAtLevelInterval = 5;
     int _prevShowAtLevel = -1;
