@@ -62,12 +62,12 @@ void GetCoinAfterAd::RequestRewardAd() {
     if (!Progress::Player().CanWatchAd()) return;
     engine::Weak<GetCoinAfterAd> self(this);
     RequestRewardedVideo("get_coin", {LogParameter("reward_coin", "coin")}, {identifier, coinAmount},
-                         [self](const RewardRecord& reward) {
+                         [self](const Reward& reward) {
                              if (auto* button = self.Get()) button->ReceiveReward(reward);
                          });
 }
 
-void GetCoinAfterAd::ReceiveReward(const RewardRecord& reward) {
+void GetCoinAfterAd::ReceiveReward(const Reward& reward) {
     if (reward.Type != identifier) return;
     auto& player = Progress::Player();
     player.CurrentCoin = std::max(0, player.CurrentCoin + reward.Amount);
@@ -88,7 +88,7 @@ void GetCoinAfterAdFreeCoinsPopup::SpawnCoin() {
 engine::Button* BuildFreeCoinsButton(engine::Transform& parent, const std::string& name,
                                      engine::Vec2 position, bool inPopup) {
     auto* button = UiKit::MakeButton(&parent, name, "ui/button_green", {{0.5f, 0.5f}, position, {480, 170}});
-    UiKit::Picture(&button->transform(), "Icon", "ui/video", {{0, 0.5f}, {80, 4}, {100, 76}});
+    UiKit::Picture(&button->transform(), "Icon", "ui/ad_video", {{0, 0.5f}, {80, 4}, {100, 76}});
     UiKit::Picture(&button->transform(), "Coin", "ui/coin", {{0.5f, 0.5f}, {-20, 4}, {80, 80}});
     GetCoinAfterAd* reward = inPopup ? button->gameObject().AddComponent<GetCoinAfterAdFreeCoinsPopup>()
                                      : button->gameObject().AddComponent<GetCoinAfterAd>();

@@ -43,7 +43,7 @@ public:
     engine::Weak<Velloran::UpdateTextDailyLimit> UpdateTextDailyLimit;
 
     void RequestRewardAd();
-    void ReceiveReward(const RewardRecord& reward);
+    void ReceiveReward(const Reward& reward);
 
 protected:
     void Awake() override;

@@ -111,7 +111,7 @@ engine::GameObject* BuildPopupLose(engine::Transform& layer) {
     lose->btnRetry = UiKit::BoxButton(box, "btnRetry", "Retry", {0, -340});
     UiKit::OnClick(lose->btnRetry.Get(), PlayAgain);
     lose->btnWatchAd = UiKit::BoxButton(box, "btnWatchAd", "", {-230, -340});
-    UiKit::Picture(&lose->btnWatchAd->transform(), "Icon", "ui/video", {{0.5f, 0.5f}, {0, 0}, {120, 90}});
+    UiKit::Picture(&lose->btnWatchAd->transform(), "Icon", "ui/ad_video", {{0.5f, 0.5f}, {0, 0}, {120, 90}});
     UiKit::OnClick(lose->btnWatchAd.Get(), PlayAgain);
     lose->txtWatchAd = UiKit::Label(&panel, "txtWatchAd", "Watch a video to play on", 44,
                                     {{0.5f, 0.5f}, {-230, -460}, {440, 80}}, UiKit::TEXT_DARK);

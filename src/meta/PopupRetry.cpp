@@ -52,13 +52,13 @@ void PopupRetry::WatchAd() {
     engine::Weak<PopupRetry> self(this);
     RequestRewardedVideo(
         "get_booster", {LogParameter("reward_booster", "skip")}, {REWARD_TYPE, 1},
-        [self](const RewardRecord& reward) {
+        [self](const Reward& reward) {
             if (auto* popup = self.Get()) popup->ReceiveReward(reward);
         },
         [] { EventTracking::LogEventAppflyerShowVideoBooster(); });
 }
 
-void PopupRetry::ReceiveReward(const RewardRecord& reward) {
+void PopupRetry::ReceiveReward(const Reward& reward) {
     if (reward.Type != REWARD_TYPE) return;
     auto& skip = *Progress::Player().BoosterSkipData;
     skip.AdWatched += 1;
@@ -84,7 +84,7 @@ engine::GameObject* BuildPopupRetry(engine::Transform& layer) {
                                 UiKit::TEXT_DARK);
 
     auto* watch = UiKit::BoxButton(box, "btnWatchAd", "Skip", {230, -300});
-    UiKit::Picture(&watch->transform(), "Icon", "ui/video", {{0, 0.5f}, {70, 0}, {90, 70}});
+    UiKit::Picture(&watch->transform(), "Icon", "ui/ad_video", {{0, 0.5f}, {70, 0}, {90, 70}});
     engine::Weak<PopupRetry> weak(retry);
     UiKit::OnClick(watch, [weak] {
         if (auto* r = weak.Get()) r->WatchAd();

@@ -22,7 +22,7 @@ public:
     engine::Weak<engine::Text> txtAd;
 
     void WatchAd();
-    void ReceiveReward(const RewardRecord& reward);
+    void ReceiveReward(const Reward& reward);
 
 protected:
     void OnEnable() override;

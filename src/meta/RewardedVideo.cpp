@@ -6,8 +6,8 @@
 
 namespace Velloran {
 
-bool RequestRewardedVideo(const std::string& placement, const LogParameters& logs, RewardRecord reward,
-                          std::function<void(const RewardRecord&)> onReward,
+bool RequestRewardedVideo(const std::string& placement, const LogParameters& logs, Reward reward,
+                          std::function<void(const Reward&)> onReward,
                           const std::function<void()>& beforeShow) {
     if (!IngameNotify::CheckVideoLoaded()) return false;
     auto* ads = Kernel::ResolveDirty<AdsManager>();

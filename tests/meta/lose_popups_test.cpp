@@ -15,7 +15,7 @@ namespace {
 
 using Velloran::PopupLose;
 using Velloran::PopupMgr;
-using Velloran::RewardRecord;
+using Velloran::Reward;
 
 class LosePopupTest : public PopupTest {
 protected:
@@ -207,7 +207,7 @@ TEST_F(FreeCoinsTest, OnlyItsOwnRewardPaysTheButton) {
     harness->Frames(1);
 
     struct Case {
-        RewardRecord reward;
+        Reward reward;
         int coins, watched;
     };
     for (const Case& c : {Case{{"skip", 1}, 30, 2}, Case{{"coin_x2", 100}, 30, 2},
