@@ -160,11 +160,10 @@ void HouseAdView::BuildBanner(const HouseCreative& creative) {
     rt->SetSizeDelta({0, BANNER_HEIGHT});
     Picture(strip, creative.Strip);
     AddButton(strip, &HouseAdView::OnCreativeTapped);
-    auto* title = Label(strip, "title", creative.Title, 64, {0, 0.5f}, {640, 30}, {800, 90});
+    auto* title = Label(strip, "title", creative.Title, 62, {0, 0.5f}, {600, 42}, {740, 80});
     title->Horizontal = engine::Text::HAlign::Left;
-    auto* text = Label(strip, "text", creative.Text, 40, {0, 0.5f}, {640, -40}, {800, 60});
+    auto* text = Label(strip, "text", creative.Text, 32, {0, 0.5f}, {600, -38}, {740, 84});
     text->Horizontal = engine::Text::HAlign::Left;
-    text->Wrap = false;
     auto* action = Node(strip, "btnAdAction", {1, 0.5f}, {-190, 0}, {320, 124});
     Picture(action, "ui/button_green");
     AddButton(action, &HouseAdView::OnCreativeTapped);
@@ -192,7 +191,8 @@ void HouseAdView::BuildNative(const HouseCreative& creative) {
 void HouseAdView::SetCloseCountdown(int secondsLeft) {
     if (!_close) return;
     _close->SetActive(secondsLeft <= 0);
-    _timer->SetActive(secondsLeft > 0);
+    // A rewarded ad says its seconds in its status line.
+    _timer->SetActive(secondsLeft > 0 && _format != AdFormat::Rewarded);
     _timerText->SetText(std::to_string(secondsLeft));
 }
 
