@@ -121,5 +121,34 @@ TEST_F(HouseAdsScreenTest, FullScreenAdsAndABannerAsAPhoneShowsThem) {
     }
 }
 
+TEST_F(HouseAdsScreenTest, TheAppOpenAdCarriesTheLogoAndTheNativeBannerSitsAtTheBottom) {
+    for (int height : {960, 1200}) {
+        SCOPED_TRACE(height);
+        if (!Open(height)) GTEST_SKIP() << "no offscreen backend";
+        std::string shape = height == 960 ? "9x16" : "9x20";
+        auto appOpen = Loaded(AdFormat::AppOpen);
+        appOpen->Show();
+        auto px = Picture("app_open_" + shape);
+        // The logo's cream face 330 units below the top; the close button at once.
+        int logo = static_cast<int>(330 * 0.375);
+        EXPECT_TRUE(Near(At(px, 122, logo), {255, 247, 232}, 20)) << "logo";
+        EXPECT_TRUE(engine::Button::Find("btnCloseAd"));
+        ASSERT_TRUE(Press("btnCloseAd"));
+
+        auto native = Loaded(AdFormat::NativeBanner);
+        native->Show();
+        px = Picture("native_" + shape);
+        int top = height - static_cast<int>(native->HeightPixels());
+        // The cream panel from the bottom up to its height, the game's clear screen above it.
+        EXPECT_TRUE(Near(At(px, 70, top + 120), {255, 247, 232}, 20)) << "panel beside the picture";
+        auto art = At(px, 140, top + 60);
+        EXPECT_TRUE(art[2] > art[0] + 40) << "the picture's blue sky, not the panel";
+        EXPECT_FALSE(Near(At(px, 270, top - 10), {255, 247, 232}, 20)) << "above the panel";
+        appOpen.reset();
+        native.reset();
+        H.Frames(1);
+    }
+}
+
 }  // namespace
 }  // namespace house_ads_test

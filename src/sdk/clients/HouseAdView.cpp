@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "sdk/clients/HouseAds.h"
@@ -176,16 +177,18 @@ void HouseAdView::BuildNative(const HouseCreative& creative) {
     panel->GetComponent<engine::RectTransform>()->SetPivot({0.5f, 0});
     Picture(panel, "ads/panel");
     AddButton(panel, &HouseAdView::OnCreativeTapped);
-    auto* art = Picture(Node(panel, "card", {0, 0.5f}, {290, 0}, {520, 650}), creative.Card);
-    art->PreserveAspect = true;
-    art->RaycastTarget = false;
-    Label(panel, "title", creative.Title, 74, {1, 0.5f}, {-320, 230}, {580, 200});
-    Label(panel, "text", creative.Text, 46, {1, 0.5f}, {-320, 20}, {580, 220});
-    auto* action = Node(panel, "btnAdAction", {1, 0.5f}, {-320, -250}, {480, 140});
+    // The card's picture without its text panel: a window onto its upper part (card pixels
+    // 40..1160 x 40..900) at three quarters of its size.
+    auto* window = Node(panel, "art", CENTER, {0, 130}, {840, 645});
+    window->AddComponent<engine::RectMask>();
+    Picture(Node(window, "card", CENTER, {0, -210}, CARD_SIZE * 0.75f), creative.Card)->RaycastTarget = false;
+    Label(panel, "title", creative.Title, 64, CENTER, {-170, -285}, {720, 90});
+    Label(panel, "text", creative.Text, 34, CENTER, {-170, -385}, {720, 90});
+    auto* action = Node(panel, "btnAdAction", CENTER, {390, -335}, {330, 130});
     Picture(action, "ui/button_green");
     AddButton(action, &HouseAdView::OnCreativeTapped);
-    Label(action, "Caption", creative.Action, 60, CENTER, {0, 4}, {460, 140});
-    Badge(panel, {0, 1}, {90, -60}, 0.8f);
+    Label(action, "Caption", creative.Action, 54, CENTER, {0, 4}, {310, 130});
+    Badge(panel, CENTER, {-520, 440}, 0.8f);
 }
 
 void HouseAdView::SetCloseCountdown(int secondsLeft) {
