@@ -68,7 +68,7 @@ TEST(AppLoop, TheOfflineAndAdsOptionsReachTheKernelAndTheAdNetwork) {
     EXPECT_FALSE(Kernel::IsInternetConnection());
     EXPECT_EQ(Korvex::Clients::HouseAds::Settings().FillRate, 0.25);
     EXPECT_EQ(Korvex::Clients::HouseAds::Settings().LatencySeconds, 2);
-    EXPECT_EQ(Korvex::Clients::HouseAds::Settings().RewardedSeconds, 15) << "the rest from ads.json";
+    EXPECT_EQ(Korvex::Clients::HouseAds::Settings().Creatives.size(), 3u) << "the rest from ads.json";
     EXPECT_EQ(loop.Run(), 0);
     loop.Shutdown();
     LevelFiles::Clear();
