@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -15,6 +17,9 @@ namespace house_ads_test {
 namespace {
 
 using Rgb = std::array<int, 3>;
+
+// 540 pixels across: the picture's height and the phone's shape.
+const std::pair<int, std::string> PHONES[] = {{960, "9x16"}, {1200, "9x20"}};
 
 class HouseAdsScreenTest : public HouseAdsTest {
 protected:
@@ -60,10 +65,9 @@ bool Near(Rgb a, Rgb b, int tolerance = 40) {
 }
 
 TEST_F(HouseAdsScreenTest, FullScreenAdsAndABannerAsAPhoneShowsThem) {
-    for (int height : {960, 1200}) {
-        SCOPED_TRACE(height);
+    for (const auto& [height, shape] : PHONES) {
+        SCOPED_TRACE(shape);
         if (!Open(height)) GTEST_SKIP() << "no offscreen backend";
-        std::string shape = height == 960 ? "9x16" : "9x20";
 
         auto inters = Loaded(AdFormat::Interstitial);
         inters->Show();
@@ -122,10 +126,9 @@ TEST_F(HouseAdsScreenTest, FullScreenAdsAndABannerAsAPhoneShowsThem) {
 }
 
 TEST_F(HouseAdsScreenTest, TheAppOpenAdCarriesTheLogoAndTheNativeBannerSitsAtTheBottom) {
-    for (int height : {960, 1200}) {
-        SCOPED_TRACE(height);
+    for (const auto& [height, shape] : PHONES) {
+        SCOPED_TRACE(shape);
         if (!Open(height)) GTEST_SKIP() << "no offscreen backend";
-        std::string shape = height == 960 ? "9x16" : "9x20";
         auto appOpen = Loaded(AdFormat::AppOpen);
         appOpen->Show();
         auto px = Picture("app_open_" + shape);
