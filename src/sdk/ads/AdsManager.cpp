@@ -269,29 +269,29 @@ void AdsManager::OnVideoFinishHandler() {
                         {LogParameter(ParameterEnum::af_adrev_ad_type, "video_rewarded")});
 }
 
-bool AdsManager::IsVideoAdsReady() {
+bool AdsManager::AnyReadyInstance(bool (AdsInstance::*query)()) const {
     return std::any_of(_readyAdsInstances.begin(), _readyAdsInstances.end(),
-                       [](AdsInstance* a) { return a->IsVideoAdsReady(); });
+                       [query](AdsInstance* a) { return (a->*query)(); });
+}
+
+bool AdsManager::IsVideoAdsReady() {
+    return AnyReadyInstance(&AdsInstance::IsVideoAdsReady);
 }
 
 bool AdsManager::IsInterstitialAdsReady() {
-    return std::any_of(_readyAdsInstances.begin(), _readyAdsInstances.end(),
-                       [](AdsInstance* a) { return a->IsInterstitialReady(); });
+    return AnyReadyInstance(&AdsInstance::IsInterstitialReady);
 }
 
 bool AdsManager::IsBannerShowing() {
-    return std::any_of(_readyAdsInstances.begin(), _readyAdsInstances.end(),
-                       [](AdsInstance* a) { return a->BannerIsShowing(); });
+    return AnyReadyInstance(&AdsInstance::BannerIsShowing);
 }
 
 bool AdsManager::IsVideoShowing() {
-    return std::any_of(_readyAdsInstances.begin(), _readyAdsInstances.end(),
-                       [](AdsInstance* a) { return a->VideoIsShowing(); });
+    return AnyReadyInstance(&AdsInstance::VideoIsShowing);
 }
 
 bool AdsManager::IsIntersShowing() {
-    return std::any_of(_readyAdsInstances.begin(), _readyAdsInstances.end(),
-                       [](AdsInstance* a) { return a->IntersIsShowing(); });
+    return AnyReadyInstance(&AdsInstance::IntersIsShowing);
 }
 
 engine::Subscription AdsManager::AddOnVideoLoaded(std::function<void(bool)> listener) {
