@@ -214,14 +214,19 @@ void AdsInstanceAdmob::OnSdkInitialized(const std::vector<Korvex::Clients::Adapt
 
 // ---- full-screen formats ----------------------------------------------------------------------
 
-void AdsInstanceAdmob::LoadFullScreen(AdFormat format) {
-    FormatSlot& s = Slot(format);
+std::string AdsInstanceAdmob::UnitIdToLoad(AdFormat format) {
     std::string unit = UnitId(format);
     if (unit.empty()) {
-        s.state = AdsState::Failed;
+        Slot(format).state = AdsState::Failed;
         DevLog::Info(LogType::Ads, "{} not loaded: no unit id", KeysOf(format).logName);
-        return;
     }
+    return unit;
+}
+
+void AdsInstanceAdmob::LoadFullScreen(AdFormat format) {
+    FormatSlot& s = Slot(format);
+    std::string unit = UnitIdToLoad(format);
+    if (unit.empty()) return;
     if (!Kernel::IsInternetConnection()) {
         s.state = AdsState::Failed;
         OnFullScreenFailed(format, std::nullopt);
@@ -388,12 +393,8 @@ void AdsInstanceAdmob::CheckShowBanner() {
 void AdsInstanceAdmob::RequestBanner(AdFormat format) {
     if (format == AdFormat::NativeBanner && !LoadNative()) return;
     FormatSlot& s = Slot(format);
-    std::string unit = UnitId(format);
-    if (unit.empty()) {
-        s.state = AdsState::Failed;
-        DevLog::Info(LogType::Ads, "{} not loaded: no unit id", KeysOf(format).logName);
-        return;
-    }
+    std::string unit = UnitIdToLoad(format);
+    if (unit.empty()) return;
     if (AdsManager::NotShowBanner) {
         DevLog::Info(LogType::Ads, "Banner not show NotShowBanner");
         return;

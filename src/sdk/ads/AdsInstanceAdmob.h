@@ -91,6 +91,8 @@ private:
     const FormatSlot& Slot(AdFormat format) const { return _slots[static_cast<std::size_t>(format)]; }
     engine::Routine StartUp();
     void OnSdkInitialized(const std::vector<Korvex::Clients::AdapterStatus>& adapters);
+    // The unit id, or empty after marking the format failed (nothing to load).
+    std::string UnitIdToLoad(AdFormat format);
     void LoadFullScreen(AdFormat format);
     void OnFullScreenLoaded(AdFormat format);
     void OnFullScreenFailed(AdFormat format, const std::optional<Korvex::Clients::AdError>& error);
