@@ -214,11 +214,19 @@ TEST_F(AdsTest, ReturningAfterLongerThanTheDisposeSecondsReloadsEverythingAndSho
         EXPECT_EQ(net->Loads(f), 2);
     }
 
+    // The interstitial on return waits for the gate's level threshold (3).
     AwayFor(*harness, 123);  // 2 m 03 s: the seconds are 3
+    harness->Seconds(0.2);
+    EXPECT_FALSE(net->Live(F::Interstitial)->Shown);
+    EXPECT_EQ(notShown, 1);
+    EXPECT_NE(Refusals().back().find("Level condition not valid level=0 < 3(condition)"), std::string::npos);
+
+    engine::Preferences::SetInt(DummyLogParameterValueRetriever::LEVEL_KEY, 3);
+    AwayFor(*harness, 123);
     harness->Seconds(0.2);
     EXPECT_TRUE(net->Live(F::Interstitial)->Shown);
     EXPECT_EQ(KorvexAnalyticTracker::InterstitialLogName, "on_focus");
-    EXPECT_EQ(notShown, 0);
+    EXPECT_EQ(notShown, 1);
 }
 
 TEST_F(AdsTest, FocusRefusalsLogTheirReason) {
