@@ -540,3 +540,26 @@ TEST_F(AdsTest, TheBannerRoomFollowsTheBannerHeight) {
 
 }  // namespace
 }  // namespace sdk_test
+
+namespace sdk_test {
+namespace {
+
+// Nothing closes a video that failed to show: its flag must still fall back, or no interstitial
+// would ever show again.
+TEST_F(AdsTest, ARewardedVideoThatFailsToShowFreesTheFlagAndLoadsAgain) {
+    Launch({{"interstitial_time_gap", "0"}});
+    net->OpenOnShow = false;
+    Ads().ShowVideoAds([] { FAIL() << "a video that never showed pays nothing"; }, "get_coin");
+    ASSERT_TRUE(AdsManager::VideoOpened);
+    net->FailShow(F::Rewarded);
+    EXPECT_EQ(analytics->Named("admob_ad_open_fail").size(), 1u);
+    EXPECT_EQ(Admob().State(F::Rewarded), AdsState::Failed);
+    harness->Seconds(3.1);
+    EXPECT_FALSE(AdsManager::VideoOpened);
+    EXPECT_TRUE(Gate());
+    harness->Seconds(5.5);  // the back-off's 8 s
+    EXPECT_TRUE(Ads().IsVideoAdsReady());
+}
+
+}  // namespace
+}  // namespace sdk_test
