@@ -345,7 +345,7 @@ void AdsManager::FocusRegained() {
     if (FireBaseController::FireBaseRemoteReady && _focusLost) {
         auto away = std::chrono::duration_cast<std::chrono::seconds>(engine::DateSource::WallNow() -
                                                                      _lastOutFocusTime);
-        // The seconds of the time away (0 to 59), as the live configuration was tuned against.
+        // The seconds part of the time away (0 to 59), not the total (docs/remote-config.md).
         auto seconds = away.count() % 60;
         if (RemoteConfigHelper::GetValueInt(RemoteConfigKey::seconds_to_dispose_ads) < seconds) {
             ClearAds();
