@@ -214,11 +214,19 @@ TEST_F(AdsTest, ReturningAfterLongerThanTheDisposeSecondsReloadsEverythingAndSho
         EXPECT_EQ(net->Loads(f), 2);
     }
 
+    // The interstitial on return waits for the gate's level threshold (3).
     AwayFor(*harness, 123);  // 2 m 03 s: the seconds are 3
+    harness->Seconds(0.2);
+    EXPECT_FALSE(net->Live(F::Interstitial)->Shown);
+    EXPECT_EQ(notShown, 1);
+    EXPECT_NE(Refusals().back().find("Level condition not valid level=0 < 3(condition)"), std::string::npos);
+
+    engine::Preferences::SetInt(DummyLogParameterValueRetriever::LEVEL_KEY, 3);
+    AwayFor(*harness, 123);
     harness->Seconds(0.2);
     EXPECT_TRUE(net->Live(F::Interstitial)->Shown);
     EXPECT_EQ(KorvexAnalyticTracker::InterstitialLogName, "on_focus");
-    EXPECT_EQ(notShown, 0);
+    EXPECT_EQ(notShown, 1);
 }
 
 TEST_F(AdsTest, FocusRefusalsLogTheirReason) {
@@ -528,6 +536,29 @@ TEST_F(AdsTest, TheBannerRoomFollowsTheBannerHeight) {
     EXPECT_FLOAT_EQ(rect->SizeDelta().y, 20);  // no banner yet
     harness->Seconds(6);
     EXPECT_FLOAT_EQ(rect->SizeDelta().y, 170);  // the fake banner is 150 pixels high
+}
+
+}  // namespace
+}  // namespace sdk_test
+
+namespace sdk_test {
+namespace {
+
+// Nothing closes a video that failed to show: its flag must still fall back, or no interstitial
+// would ever show again.
+TEST_F(AdsTest, ARewardedVideoThatFailsToShowFreesTheFlagAndLoadsAgain) {
+    Launch({{"interstitial_time_gap", "0"}});
+    net->OpenOnShow = false;
+    Ads().ShowVideoAds([] { FAIL() << "a video that never showed pays nothing"; }, "get_coin");
+    ASSERT_TRUE(AdsManager::VideoOpened);
+    net->FailShow(F::Rewarded);
+    EXPECT_EQ(analytics->Named("admob_ad_open_fail").size(), 1u);
+    EXPECT_EQ(Admob().State(F::Rewarded), AdsState::Failed);
+    harness->Seconds(3.1);
+    EXPECT_FALSE(AdsManager::VideoOpened);
+    EXPECT_TRUE(Gate());
+    harness->Seconds(5.5);  // the back-off's 8 s
+    EXPECT_TRUE(Ads().IsVideoAdsReady());
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ FakeAdNetwork& InstallFakeAdNetwork();
 
 // One call for tests that need a rewarded video to offer: the fake network in the holder, an ad
 // policy with the admob wrapper (a minimal SDK object when no kernel exists yet), and frames run
-// until a rewarded video is ready. Watching it (FakeAdNetwork::Reward, then Close) pays.
+// until a rewarded video is ready. Watching it (FakeAdNetwork::Reward, then Close) pays. Call it
+// before the SDK's first frames: a wrapper that has started keeps the network it started with.
 FakeAdNetwork& MakeRewardedVideoReady(Harness& harness);
 
 }  // namespace testing_support

@@ -28,12 +28,15 @@ Json AdsCommand(const Json&) {
     AdsManager& ads = Policy();
     AdsInstanceAdmob* admob = Admob(ads);
     Json formats = Json::object();
-    for (AdFormat f : {AdFormat::Interstitial, AdFormat::AppOpen, AdFormat::Rewarded, AdFormat::Banner,
-                       AdFormat::NativeBanner}) {
-        formats[Korvex::Clients::AdFormatName(f)] = {
-            {"state", ToString(admob ? admob->State(f) : AdsState::NotStart)},
-            {"retry", admob ? admob->Retry(f) : 0},
-            {"ready", admob && admob->IsLoaded(f)}};
+    const std::pair<AdFormat, const char*> names[] = {{AdFormat::Interstitial, "interstitial"},
+                                                      {AdFormat::AppOpen, "app_open"},
+                                                      {AdFormat::Rewarded, "rewarded"},
+                                                      {AdFormat::Banner, "banner"},
+                                                      {AdFormat::NativeBanner, "native_banner"}};
+    for (auto [f, name] : names) {
+        formats[name] = {{"state", ToString(admob ? admob->State(f) : AdsState::NotStart)},
+                         {"retry", admob ? admob->Retry(f) : 0},
+                         {"ready", admob && admob->IsLoaded(f)}};
     }
     Json active = Json::array();
     for (auto* instance : ads.ActiveInstances()) active.push_back(instance == admob ? "admob" : "inert");

@@ -28,25 +28,20 @@ struct FormatKeys {
     const char* logName;  // "Reload {} in ..."
 };
 
-FormatKeys KeysOf(AdFormat format) {
-    switch (format) {
-        case AdFormat::Banner:
-            return {RemoteConfigKey::admob_banner_ad_id, RemoteConfigKey::pam_admob_banner_id,
-                    RemoteConfigKey::by_level_condition_admob_banner_id, "Banner"};
-        case AdFormat::Interstitial:
-            return {RemoteConfigKey::admob_inter_ad_id, RemoteConfigKey::pam_admob_interstitial_id,
-                    RemoteConfigKey::by_level_condition_admob_interstitial_id, "Interstitial"};
-        case AdFormat::AppOpen:
-            return {RemoteConfigKey::admob_open_ad_id, RemoteConfigKey::pam_admob_open_id,
-                    RemoteConfigKey::by_level_condition_admob_open_id, "OpenAds"};
-        case AdFormat::Rewarded:
-            return {RemoteConfigKey::admob_rewarded_ad_id, RemoteConfigKey::pam_admob_rewarded_id,
-                    RemoteConfigKey::by_level_condition_admob_rewarded_id, "Rewarded"};
-        case AdFormat::NativeBanner:
-            return {RemoteConfigKey::admob_native_banner_ad_id, RemoteConfigKey::pam_admob_native_id,
-                    RemoteConfigKey::by_level_condition_admob_native_id, "NativeBanner"};
-    }
-    return KeysOf(AdFormat::Banner);
+using K = RemoteConfigKey;
+// In AdFormat order: Banner, Interstitial, AppOpen, Rewarded, NativeBanner.
+constexpr FormatKeys FORMAT_KEYS[] = {
+    {K::admob_banner_ad_id, K::pam_admob_banner_id, K::by_level_condition_admob_banner_id, "Banner"},
+    {K::admob_inter_ad_id, K::pam_admob_interstitial_id, K::by_level_condition_admob_interstitial_id,
+     "Interstitial"},
+    {K::admob_open_ad_id, K::pam_admob_open_id, K::by_level_condition_admob_open_id, "OpenAds"},
+    {K::admob_rewarded_ad_id, K::pam_admob_rewarded_id, K::by_level_condition_admob_rewarded_id, "Rewarded"},
+    {K::admob_native_banner_ad_id, K::pam_admob_native_id, K::by_level_condition_admob_native_id,
+     "NativeBanner"},
+};
+
+const FormatKeys& KeysOf(AdFormat format) {
+    return FORMAT_KEYS[static_cast<std::size_t>(format)];
 }
 
 const std::string& UnitOf(const AdUnitIds& ids, AdFormat format) {
@@ -133,7 +128,7 @@ double AdsInstanceAdmob::RetryDelay(int retry, int cap) {
 
 std::string AdsInstanceAdmob::UnitId(AdFormat format) const {
     if (testAds && !forceDisableTestAds.Value()) return UnitOf(testUnits, format);
-    FormatKeys keys = KeysOf(format);
+    const FormatKeys& keys = KeysOf(format);
     if (RemoteConfigHelper::GetValueBoolean(RemoteConfigKey::enabled_pam)) {
         std::string pam = RemoteConfigHelper::GetValueString(keys.pam, false);
         if (!pam.empty()) return pam;
@@ -219,14 +214,19 @@ void AdsInstanceAdmob::OnSdkInitialized(const std::vector<Korvex::Clients::Adapt
 
 // ---- full-screen formats ----------------------------------------------------------------------
 
-void AdsInstanceAdmob::LoadFullScreen(AdFormat format) {
-    FormatSlot& s = Slot(format);
+std::string AdsInstanceAdmob::UnitIdToLoad(AdFormat format) {
     std::string unit = UnitId(format);
     if (unit.empty()) {
-        s.state = AdsState::Failed;
+        Slot(format).state = AdsState::Failed;
         DevLog::Info(LogType::Ads, "{} not loaded: no unit id", KeysOf(format).logName);
-        return;
     }
+    return unit;
+}
+
+void AdsInstanceAdmob::LoadFullScreen(AdFormat format) {
+    FormatSlot& s = Slot(format);
+    std::string unit = UnitIdToLoad(format);
+    if (unit.empty()) return;
     if (!Kernel::IsInternetConnection()) {
         s.state = AdsState::Failed;
         OnFullScreenFailed(format, std::nullopt);
@@ -297,14 +297,23 @@ void AdsInstanceAdmob::OnFullScreenLoaded(AdFormat format) {
 }
 
 void AdsInstanceAdmob::OnFullScreenFailed(AdFormat format, const std::optional<AdError>& error) {
+    Slot(format).state = AdsState::Failed;
+    RetryLater(format, format == AdFormat::Rewarded ? REWARDED_RETRY_CAP : FULL_SCREEN_RETRY_CAP, error);
+}
+
+void AdsInstanceAdmob::RetryLater(AdFormat format, int cap, const std::optional<AdError>& error) {
     FormatSlot& s = Slot(format);
-    s.state = AdsState::Failed;
     s.retry += 1;
-    int cap = format == AdFormat::Rewarded ? REWARDED_RETRY_CAP : FULL_SCREEN_RETRY_CAP;
     double delay = RetryDelay(s.retry, cap);
     Drop(s);
-    AdsAfter(*this, delay, true, [this, format] {
-        if (Slot(format).state == AdsState::Failed) LoadFullScreen(format);
+    // Full-screen waits run on real time, banner waits on game time.
+    bool banner = format == AdFormat::Banner || format == AdFormat::NativeBanner;
+    AdsAfter(*this, delay, !banner, [this, format, banner] {
+        if (Slot(format).state != AdsState::Failed) return;
+        if (banner)
+            RequestBanner(format);
+        else
+            LoadFullScreen(format);
     });
     if (error) Send("admob_ad_load_fail", {LogParameter("error_code", error->Code)}, format);
     DevLog::Info(LogType::Ads, "Reload {} in {} seconds", KeysOf(format).logName, delay);
@@ -384,12 +393,8 @@ void AdsInstanceAdmob::CheckShowBanner() {
 void AdsInstanceAdmob::RequestBanner(AdFormat format) {
     if (format == AdFormat::NativeBanner && !LoadNative()) return;
     FormatSlot& s = Slot(format);
-    std::string unit = UnitId(format);
-    if (unit.empty()) {
-        s.state = AdsState::Failed;
-        DevLog::Info(LogType::Ads, "{} not loaded: no unit id", KeysOf(format).logName);
-        return;
-    }
+    std::string unit = UnitIdToLoad(format);
+    if (unit.empty()) return;
     if (AdsManager::NotShowBanner) {
         DevLog::Info(LogType::Ads, "Banner not show NotShowBanner");
         return;
@@ -438,17 +443,9 @@ void AdsInstanceAdmob::OnBannerLoaded(AdFormat format) {
 }
 
 void AdsInstanceAdmob::OnBannerFailed(AdFormat format, const std::optional<AdError>& error) {
-    FormatSlot& s = Slot(format);
-    s.state = AdsState::Failed;
+    Slot(format).state = AdsState::Failed;
     AdsAfter(*this, 0.1, false, [this] { RaiseBannerShow(false); });
-    s.retry += 1;
-    double delay = RetryDelay(s.retry, REWARDED_RETRY_CAP);
-    Drop(s);
-    AdsAfter(*this, delay, false, [this, format] {
-        if (Slot(format).state == AdsState::Failed) RequestBanner(format);
-    });
-    if (error) Send("admob_ad_load_fail", {LogParameter("error_code", error->Code)}, format);
-    DevLog::Info(LogType::Ads, "Reload {} in {} seconds", KeysOf(format).logName, delay);
+    RetryLater(format, REWARDED_RETRY_CAP, error);
 }
 
 void AdsInstanceAdmob::OnBannerClosed(AdFormat format) {
@@ -464,24 +461,27 @@ void AdsInstanceAdmob::OnBannerClosed(AdFormat format) {
     AdsAfter(*this, BANNER_FLAG_CLEAR_SECONDS, false, [] { AdsManager::BannerOpened = false; });
 }
 
+bool AdsInstanceAdmob::HideView(FormatSlot& s) {
+    if (s.state != AdsState::Loaded || !s.ad) return false;
+    s.ad->Hide();
+    s.state = AdsState::Hidden;
+    return true;
+}
+
+bool AdsInstanceAdmob::ShowHiddenView(FormatSlot& s) {
+    if (s.state != AdsState::Hidden || !s.ad) return false;
+    s.ad->Show();
+    s.state = AdsState::Loaded;
+    return true;
+}
+
 void AdsInstanceAdmob::HideBanner() {
     RaiseBannerShow(false);
-    FormatSlot& s = Slot(AdFormat::Banner);
-    if (s.state == AdsState::Loaded && s.ad) {
-        s.ad->Hide();
-        s.state = AdsState::Hidden;
-    }
+    HideView(Slot(AdFormat::Banner));
 }
 
 void AdsInstanceAdmob::ShowBanner() {
-    FormatSlot& s = Slot(AdFormat::Banner);
-    if (s.state == AdsState::Hidden && s.ad) {
-        s.ad->Show();
-        s.state = AdsState::Loaded;
-        RaiseBannerShow(true);
-    } else {
-        RaiseBannerShow(false);
-    }
+    RaiseBannerShow(ShowHiddenView(Slot(AdFormat::Banner)));
 }
 
 void AdsInstanceAdmob::DestroyBanner() {
@@ -492,19 +492,11 @@ void AdsInstanceAdmob::DestroyBanner() {
 }
 
 void AdsInstanceAdmob::HideNativeBanner() {
-    FormatSlot& s = Slot(AdFormat::NativeBanner);
-    if (s.state == AdsState::Loaded && s.ad) {
-        s.ad->Hide();
-        s.state = AdsState::Hidden;
-    }
+    HideView(Slot(AdFormat::NativeBanner));
 }
 
 void AdsInstanceAdmob::ShowNativeBanner() {
-    FormatSlot& s = Slot(AdFormat::NativeBanner);
-    if (s.state == AdsState::Hidden && s.ad) {
-        s.ad->Show();
-        s.state = AdsState::Loaded;
-    }
+    ShowHiddenView(Slot(AdFormat::NativeBanner));
 }
 
 bool AdsInstanceAdmob::IsNativeReady() {

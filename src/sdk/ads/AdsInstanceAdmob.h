@@ -91,9 +91,13 @@ private:
     const FormatSlot& Slot(AdFormat format) const { return _slots[static_cast<std::size_t>(format)]; }
     engine::Routine StartUp();
     void OnSdkInitialized(const std::vector<Korvex::Clients::AdapterStatus>& adapters);
+    // The unit id, or empty after marking the format failed (nothing to load).
+    std::string UnitIdToLoad(AdFormat format);
     void LoadFullScreen(AdFormat format);
     void OnFullScreenLoaded(AdFormat format);
     void OnFullScreenFailed(AdFormat format, const std::optional<Korvex::Clients::AdError>& error);
+    // The back-off after a failed load: the next load once 2^max(3, min(retry, cap)) seconds passed.
+    void RetryLater(AdFormat format, int cap, const std::optional<Korvex::Clients::AdError>& error);
     Korvex::Clients::AdCallbacks FullScreenCallbacks(AdFormat format);
     void OnFullScreenClosed(AdFormat format);
     void RequestBanner(AdFormat format);
@@ -103,6 +107,9 @@ private:
     void OnPaid(AdFormat format, const Korvex::Clients::AdValue& value);
     void OnClicked(AdFormat format);
     void RaiseBannerShow(bool shown);
+    // A loaded view hidden (Hidden) / a hidden one shown again (Loaded); false when it was not so.
+    static bool HideView(FormatSlot& slot);
+    static bool ShowHiddenView(FormatSlot& slot);
     // Gone at the end of the frame: an ad may be dropped from inside its own callback.
     void Drop(FormatSlot& slot);
     void Send(const std::string& name, LogParameters parameters, AdFormat format) const;

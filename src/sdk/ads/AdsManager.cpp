@@ -269,29 +269,29 @@ void AdsManager::OnVideoFinishHandler() {
                         {LogParameter(ParameterEnum::af_adrev_ad_type, "video_rewarded")});
 }
 
-bool AdsManager::IsVideoAdsReady() {
+bool AdsManager::AnyReadyInstance(bool (AdsInstance::*query)()) const {
     return std::any_of(_readyAdsInstances.begin(), _readyAdsInstances.end(),
-                       [](AdsInstance* a) { return a->IsVideoAdsReady(); });
+                       [query](AdsInstance* a) { return (a->*query)(); });
+}
+
+bool AdsManager::IsVideoAdsReady() {
+    return AnyReadyInstance(&AdsInstance::IsVideoAdsReady);
 }
 
 bool AdsManager::IsInterstitialAdsReady() {
-    return std::any_of(_readyAdsInstances.begin(), _readyAdsInstances.end(),
-                       [](AdsInstance* a) { return a->IsInterstitialReady(); });
+    return AnyReadyInstance(&AdsInstance::IsInterstitialReady);
 }
 
 bool AdsManager::IsBannerShowing() {
-    return std::any_of(_readyAdsInstances.begin(), _readyAdsInstances.end(),
-                       [](AdsInstance* a) { return a->BannerIsShowing(); });
+    return AnyReadyInstance(&AdsInstance::BannerIsShowing);
 }
 
 bool AdsManager::IsVideoShowing() {
-    return std::any_of(_readyAdsInstances.begin(), _readyAdsInstances.end(),
-                       [](AdsInstance* a) { return a->VideoIsShowing(); });
+    return AnyReadyInstance(&AdsInstance::VideoIsShowing);
 }
 
 bool AdsManager::IsIntersShowing() {
-    return std::any_of(_readyAdsInstances.begin(), _readyAdsInstances.end(),
-                       [](AdsInstance* a) { return a->IntersIsShowing(); });
+    return AnyReadyInstance(&AdsInstance::IntersIsShowing);
 }
 
 engine::Subscription AdsManager::AddOnVideoLoaded(std::function<void(bool)> listener) {
@@ -345,7 +345,7 @@ void AdsManager::FocusRegained() {
     if (FireBaseController::FireBaseRemoteReady && _focusLost) {
         auto away = std::chrono::duration_cast<std::chrono::seconds>(engine::DateSource::WallNow() -
                                                                      _lastOutFocusTime);
-        // The seconds of the time away (0 to 59), as the live configuration was tuned against.
+        // The seconds part of the time away (0 to 59), not the total (docs/remote-config.md).
         auto seconds = away.count() % 60;
         if (RemoteConfigHelper::GetValueInt(RemoteConfigKey::seconds_to_dispose_ads) < seconds) {
             ClearAds();

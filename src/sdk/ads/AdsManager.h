@@ -110,6 +110,7 @@ protected:
 
 private:
     void SelectInstances();
+    bool AnyReadyInstance(bool (AdsInstance::*query)()) const;
     void SetupInstances();
     void CheckInitialized(int index);
     void OnVideoFinishHandler();

@@ -77,7 +77,10 @@ public:
     virtual std::unique_ptr<IAd> Load(AdFormat format, const std::string& unitId, AdCallbacks callbacks) = 0;
 };
 
-// The desktop's client (the house-ads network).
+// The house-ads network (its settings and click destinations: sdk/clients/HouseAds.h). Its ads
+// show on screen as they would on a phone; loads, countdowns and closing delays run on real time
+// with the frames. A banner shows itself once loaded unless hidden first, as vendors' banner views
+// do; a native banner waits for Show().
 std::unique_ptr<IAdNetworkClient> MakeAdNetworkClient();
 
 }  // namespace Korvex::Clients

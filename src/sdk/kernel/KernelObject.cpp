@@ -36,6 +36,8 @@ Kernel* BuildKernelObject() {
     appsFlyer->isDebug = settings.isDebug;
     ServiceObject<FacebookController>(root, "FacebookController");
     auto* ads = ServiceObject<AdsManager>(root, "AdsManager");
+    // No interstitial on return to the app before the level the gate's own threshold names.
+    ads->inFocusIntersLevelCondition = true;
     // The networks the remote choice (mediation_platform) can name; admob is the one that works.
     ads->gameObject().AddComponent<AdsInstanceAdmob>()->isDefault = true;
     ads->gameObject().AddComponent<AdsInstanceIronSource>();
