@@ -6,7 +6,6 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "meta/CoinBar.h"
 #include "shell/SDKManager.h"
@@ -78,10 +77,9 @@ void PopupLose::Open(const char* title, bool timeUp) {
         auto& t = text->transform();
         engine::Tweens::Kill(t);
         engine::Tweens::Kill(text);
-        float alpha = 1;
         text->SetAlpha(0);
         engine::Tweens::Fade(
-            text, [text] { return text->GetColor(); }, [text](engine::Color c) { text->SetColor(c); }, alpha,
+            text, [text] { return text->GetColor(); }, [text](engine::Color c) { text->SetColor(c); }, 1.0f,
             DURATION)
             .SetDelay(DURATION)
             .SetEase(engine::Ease::InQuad);
