@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/AnalyticsOptions.h"
 #include "app/AutomationDriver.h"
 #include "app/Autoplay.h"
 #include "app/Showcase.h"
@@ -29,6 +30,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/Tasks.h"
 #include "engine/platform/Backend.h"
+#include "sdk/analytics/PlatformClients.h"
 #include "sdk/kernel/SdkCommands.h"
 #include "sdk/remote_config/RemoteValues.h"
 #include "shell/ShellScenes.h"
@@ -192,6 +194,9 @@ int AppLoop::Init(const Options& options) {
     // A document named on the command line is outside input: the client fetches it like any
     // other, and one that cannot be read or parsed takes the failure path (the game plays on).
     RemoteValues::UseSource(RemoteConfigLocation(options.RemoteConfig));
+    // The analytics clients, made on first use: the outbox beside the saves, the collector and the
+    // other options of the command line.
+    PlatformClients::UseOptions(AnalyticsClientOptionsFor(options, _dataDir));
     // The shell's view (scene, popups, boot) joins the board's in one "state" reply.
     if (const auto* board = engine::automation::Find("state")) {
         engine::automation::Register("state", [boardState = *board](const engine::automation::Json& c) {
@@ -285,6 +290,9 @@ std::string AppLoop::Screenshot(const std::string& path) {
 
 void AppLoop::Shutdown() {
     engine::World::Get().BroadcastQuit();
+    // The analytics clients write what the last moments sent (the quit's own events included)
+    // to their outbox and stop, while everything they use is still there.
+    PlatformClients::Reset();
     if (auto s = engine::Preferences::Save(); !s) engine::Log::Error("{}", s.Error());
     // Let pending writes (saves) finish and deliver before the workers go.
     engine::Tasks::WaitAll();

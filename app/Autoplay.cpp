@@ -16,7 +16,7 @@
 #include "core/GameController.h"
 #include "core/GameMgr.h"
 #include "core/GameSpawner.h"
-#include "core/Outbound.h"
+#include "core/Progress.h"
 #include "core/rules/Rules.h"
 #include "data/PlayerDataSO.h"
 #include "engine/core/GameObject.h"
@@ -344,7 +344,7 @@ AutoplayReport Autoplayer::Play(int levels) {
 }
 
 AutoplayLevel Autoplayer::PlayLevel(bool last) {
-    auto& player = Outbound::Player();
+    auto& player = Progress::Player();
     LevelRun run;
     run.Level = player.CurrentLevel;
     run.StartFrame = _frames;
@@ -357,7 +357,7 @@ AutoplayLevel Autoplayer::PlayLevel(bool last) {
         run.Won = true;
         run.WinFrame = _frames;
         GameMgr* mgr = Manager();
-        run.Result = {run.Level, mgr ? mgr->MoveCount() : 0, Outbound::Player().CurrentCoin - run.StartCoins,
+        run.Result = {run.Level, mgr ? mgr->MoveCount() : 0, Progress::Player().CurrentCoin - run.StartCoins,
                       static_cast<double>(_frames - run.StartFrame) * FRAME};
     });
     std::deque<Rules::Move> plan;

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/core/ParseAll.h"
+#include "sdk/clients/Url.h"
 
 namespace Velloran {
 namespace {
@@ -48,6 +49,15 @@ const CLI::Validator FRAME_COUNT(
 // An empty path would mean "not given": the player's own profile, or no picture at all.
 const CLI::Validator NON_EMPTY(
     [](std::string& s) { return s.empty() ? std::string("must not be empty") : std::string(); }, "PATH");
+
+// A collector address the HTTP client can post to; a file or another scheme would fail every upload.
+const CLI::Validator HTTP_URL(
+    [](std::string& s) {
+        return Korvex::Clients::IsHttpUrl(s) && s.find("://") + 3 < s.size()
+                   ? std::string()
+                   : "must be an http:// or https:// URL, not '" + s + "'";
+    },
+    "URL");
 
 }  // namespace
 
@@ -98,6 +108,16 @@ ParseResult ParseOptions(int argc, char** argv) {
     app.add_option("--remote-config", o.RemoteConfig,
                    "fetch remote configuration from this http(s) URL or file instead of the shipped document")
         ->check(NON_EMPTY);
+    app.add_option("--analytics-url", o.AnalyticsUrl,
+                   "upload analytics records in batches to this collector (http:// or https://)")
+        ->check(HTTP_URL);
+    std::string analytics;
+    app.add_option("--analytics", analytics,
+                   "on (default) or off: the analytics service reports itself unavailable")
+        ->check(CLI::IsMember({"on", "off"}));
+    app.add_option("--attribution-conversion", o.AttributionConversion,
+                   "a JSON file of the attribution conversion data to report")
+        ->check(NON_EMPTY);
     int autoplay = 0;
     auto* autoplayOpt =
         app.add_option("--autoplay", autoplay, "play N levels by the solver's taps, then exit")
@@ -118,6 +138,7 @@ ParseResult ParseOptions(int argc, char** argv) {
         o.BackendGiven = true;
     }
     if (*seedOpt) o.Seed = seed;
+    o.AnalyticsOn = analytics != "off";
     if (!aspect.empty()) {
         o.Aspect = ParseAspect(aspect);
         if (!o.Aspect) {

@@ -28,6 +28,11 @@ struct Options {
     // with a level built, then exit at that frame.
     bool StartupReport = false;
     std::string RemoteConfig;  // remote-values document: http(s) URL or file; empty: the shipped one
+    // Analytics: the collector records are uploaded to (empty: none, they stay in the outbox),
+    // whether the service reports itself available, and a file of attribution conversion data.
+    std::string AnalyticsUrl;
+    bool AnalyticsOn = true;
+    std::string AttributionConversion;
 };
 
 struct ParseResult {

@@ -8,7 +8,7 @@
 #include "core/GameScene.h"
 #include "core/GameSpawner.h"
 #include "core/LevelFiles.h"
-#include "core/Outbound.h"
+#include "core/Progress.h"
 #include "data/LevelData.h"
 #include "data/PlayerDataSO.h"
 #include "engine/core/GameObject.h"
@@ -41,7 +41,7 @@ struct Scene {
         engine::Preferences::OpenInMemory();
         engine::Resources::SetAssetRoot(VELLORAN_SOURCE_DIR "/assets");
         player.InitData();
-        Outbound::UsePlayer(&player);
+        Progress::UsePlayer(&player);
         LevelFiles::Use(BigLevel(), nullptr);
         BuildGameScene();
         engine::World::Get().Step(1.0 / 60);
@@ -49,7 +49,7 @@ struct Scene {
     }
     ~Scene() {
         engine::World::Reset();
-        Outbound::UsePlayer(nullptr);
+        Progress::UsePlayer(nullptr);
         LevelFiles::Clear();
     }
 };

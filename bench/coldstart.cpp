@@ -20,7 +20,7 @@
 
 #include "core/GameScene.h"
 #include "core/LevelFiles.h"
-#include "core/Outbound.h"
+#include "core/Progress.h"
 #include "data/JsonDataService.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -73,7 +73,7 @@ void BM_ColdStartToFirstGameFrame(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         engine::World::Reset();
-        Velloran::Outbound::UsePlayer(nullptr);
+        Velloran::Progress::UsePlayer(nullptr);
         Velloran::LevelFiles::Clear();
         engine::Preferences::OpenInMemory();
         engine::Preferences::SetInt("isFirst", 1);
@@ -91,7 +91,7 @@ void BM_ColdStartToFirstGameFrame(benchmark::State& state) {
         }
     }
     engine::World::Reset();
-    Velloran::Outbound::UsePlayer(nullptr);
+    Velloran::Progress::UsePlayer(nullptr);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["frames"] = static_cast<double>(frames);

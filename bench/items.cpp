@@ -6,7 +6,7 @@
 #include "core/GameMgr.h"
 #include "core/GameScene.h"
 #include "core/LevelFiles.h"
-#include "core/Outbound.h"
+#include "core/Progress.h"
 #include "data/LevelData.h"
 #include "data/PlayerDataSO.h"
 #include "engine/core/Log.h"
@@ -57,14 +57,14 @@ struct Scene {
         engine::Preferences::OpenInMemory();
         engine::Resources::SetAssetRoot(VELLORAN_SOURCE_DIR "/assets");
         player.InitData();
-        Outbound::UsePlayer(&player);
+        Progress::UsePlayer(&player);
         LevelFiles::Use(Levels(), nullptr);
         BuildGameScene();
         for (int i = 0; i < 71; ++i) engine::World::Get().Step(1.0 / 60);
     }
     ~Scene() {
         engine::World::Reset();
-        Outbound::UsePlayer(nullptr);
+        Progress::UsePlayer(nullptr);
         LevelFiles::Clear();
         engine::Log::SetEnabled(true);
     }

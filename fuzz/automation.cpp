@@ -12,7 +12,7 @@
 #include "app/AutomationDriver.h"
 #include "core/BoardCommands.h"
 #include "core/GameScene.h"
-#include "core/Outbound.h"
+#include "core/Progress.h"
 #include "data/DataCommands.h"
 #include "data/JsonDataService.h"
 #include "engine/automation/Commands.h"
@@ -43,7 +43,7 @@ void SetUpOnce() {
                                  VELLORAN_SOURCE_DIR "/tests/data/core/challenge_levels.json"))
         __builtin_trap();
     player = fuzz_support::ShippedProgress();
-    Velloran::Outbound::UsePlayer(player.get());
+    Velloran::Progress::UsePlayer(player.get());
     Velloran::RegisterBoardTemplates();
     Velloran::RegisterBuiltinCommands(
         {[] {
@@ -59,7 +59,7 @@ void SetUpOnce() {
 void FreshGame() {
     engine::World::Reset();
     engine::Random::Seed(7);
-    Velloran::PlayerDataSO& player = Velloran::Outbound::Player();
+    Velloran::PlayerDataSO& player = Velloran::Progress::Player();
     player.InitData();
     player.CurrentLevel = 8;
     Velloran::BuildGameScene();

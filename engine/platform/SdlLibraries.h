@@ -6,6 +6,8 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include "engine/platform/LazyLibrary.h"
+
 // The libraries only pictures, text or sound need, opened the first time something asks for them:
 // SDL_image (PNG), SDL_ttf with fontconfig (UI texts) and SDL_mixer (the audio device) pull in
 // codecs, font engines and sound servers a headless run never uses, and a process pays for every
@@ -13,12 +15,9 @@
 // opened (the reason is logged once). The members carry the functions' own names.
 namespace engine::SdlLibraries {
 
-#define ENGINE_MEMBER(fn) decltype(&::fn) fn = nullptr;
 // A table of one library's functions and the call that opens it.
 #define ENGINE_LIBRARY(Api, Open, FUNCTIONS) \
-    struct Api {                             \
-        FUNCTIONS(ENGINE_MEMBER)             \
-    };                                       \
+    ENGINE_LAZY_TABLE(Api, FUNCTIONS)        \
     const Api* Open();
 
 // PNG decoding and encoding, and the SDL calls that wrap pixels for them: found through SDL_image,
@@ -77,6 +76,5 @@ ENGINE_LIBRARY(FontApi, Fonts, ENGINE_FONT_FUNCTIONS)
 ENGINE_LIBRARY(MixerApi, Mixer, ENGINE_MIXER_FUNCTIONS)
 
 #undef ENGINE_LIBRARY
-#undef ENGINE_MEMBER
 
 }  // namespace engine::SdlLibraries

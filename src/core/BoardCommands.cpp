@@ -8,7 +8,7 @@
 #include "core/GameController.h"
 #include "core/GameMgr.h"
 #include "core/GameSpawner.h"
-#include "core/Outbound.h"
+#include "core/Progress.h"
 #include "data/PlayerDataSO.h"
 #include "engine/automation/Commands.h"
 #include "engine/core/Time.h"
@@ -73,7 +73,7 @@ Json State() {
     s["scene"] = world.ActiveScene().Name();
     s["time"] = engine::Time::TimeSinceStart();
     s["frame"] = engine::Time::FrameCount();
-    auto& player = Outbound::Player();
+    auto& player = Progress::Player();
     s["level"] = player.CurrentLevel;
     GameMgr* mgr = GameMgr::HasInstance() ? GameMgr::Instance() : nullptr;
     s["record"] = mgr ? mgr->RecordIndex() : -1;

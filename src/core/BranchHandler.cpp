@@ -1,7 +1,7 @@
 #include "core/BranchHandler.h"
 
 #include "common/Enums.h"
-#include "core/Outbound.h"
+#include "core/Progress.h"
 #include "core/ScreenShape.h"
 #include "data/PlayerDataSO.h"
 #include "engine/core/GameObject.h"
@@ -24,7 +24,7 @@ void BranchHandler::Awake() {
 }
 
 void BranchHandler::OnEnable() {
-    std::string skin = Outbound::Player().EquipingBranchSkin();
+    std::string skin = Progress::Player().EquipingBranchSkin();
     ChangeTheme(skin.empty() ? "branch/branch_0" : skin);
 }
 

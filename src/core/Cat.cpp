@@ -3,7 +3,7 @@
 #include "core/CatAnimation.h"
 #include "core/CatMgr.h"
 #include "core/Motion.h"
-#include "core/Outbound.h"
+#include "core/Progress.h"
 #include "core/ScreenShape.h"
 #include "data/PlayerDataSO.h"
 #include "engine/anim/SkeletonAnimation.h"
@@ -56,7 +56,7 @@ void Cat::Spawn(int catType, engine::Vec3 pos, int maxCatPerBranch) {
 
 void Cat::ApplySkin() {
     // The equipped skin of this colour; the colour's default when the catalogue has none.
-    std::string skin = Outbound::Player().GetEquippingCatSkin(Type);
+    std::string skin = Progress::Player().GetEquippingCatSkin(Type);
     if (skin.empty()) skin = "c" + std::to_string(Type + 1) + "a";
     _skinName = skin;
     if (_renderer && _renderer->IsValid()) {

@@ -11,7 +11,7 @@
 #include "core/GameHint.h"
 #include "core/GameSpawner.h"
 #include "core/LevelFiles.h"
-#include "core/Outbound.h"
+#include "core/Progress.h"
 #include "data/LevelData.h"
 #include "data/PlayerDataSO.h"
 #include "engine/automation/Commands.h"
@@ -24,7 +24,9 @@
 #include "items/TimedItemBomb.h"
 #include "meta/ButtonBooster.h"
 #include "shell/AudioManager.h"
+#include "shell/EventTracking.h"
 #include "shell/PopupMgr.h"
+#include "shell/SDKManager.h"
 
 namespace Velloran {
 namespace {
@@ -83,8 +85,8 @@ void GameMgr::Awake() {
 }
 
 void GameMgr::Start() {
-    CreateLevel(Outbound::Player().CurrentLevel);
-    Outbound::Player().EquipDefaults();
+    CreateLevel(Progress::Player().CurrentLevel);
+    Progress::Player().EquipDefaults();
     _sceneSubscriptions.push_back(Branch::OnBranchClicked.Subscribe([this](Branch* b) { ClickBranch(b); }));
     _sceneSubscriptions.push_back(PopupMgr::OnPopupShowed.Subscribe([this] { OnPopupShow(); }));
     _sceneSubscriptions.push_back(PopupMgr::OnPopupHidden.Subscribe([this] { OnPopupHide(); }));
@@ -107,7 +109,7 @@ void GameMgr::OnDestroy() {
 void GameMgr::OnApplicationQuit() {
     if (_coinCollected <= 0) return;
     RevokeCoinCollectedWithReason("revoke_quit");
-    Outbound::SaveGame();
+    Progress::SaveGame();
 }
 
 bool GameMgr::IsTransitioning() const {
@@ -169,7 +171,7 @@ void GameMgr::CreateLevel(int index) {
     _catCount = GameSpawner::SpawnCats(*record);
     _isBoardCleared = false;
 
-    auto& player = Outbound::Player();
+    auto& player = Progress::Player();
     if (!_isChallenge) {
         if (index == 1) SetState(GameState::TUT1_1);
         if (index == 2) SetState(GameState::TUT2_1);
@@ -178,11 +180,11 @@ void GameMgr::CreateLevel(int index) {
             player.BoosterBranchData->UsageNumber = 1;
     }
 
-    Outbound::LogEventGameStart(index);
+    EventTracking::LogEventGameStart(index);
     if (CurrentLevelLogFirebase() != player.CurrentLevel) {
         engine::Preferences::SetInt("LogLevelFirebase", player.CurrentLevel);
-        Outbound::LogLevelFirebase(player.CurrentLevel);
-        Outbound::LogLevelAppFlyer(player.CurrentLevel);
+        EventTracking::LogLevelFirebase(player.CurrentLevel);
+        EventTracking::LogLevelAppFlyer(player.CurrentLevel);
     }
 
     BuildObstacles(index, *record);
@@ -200,7 +202,7 @@ void GameMgr::BuildObstacles(int index, const LevelData& record) {
         _itemCount = static_cast<int>(mode.keys.size());
         if (_currentMode == static_cast<int>(GameMode::Boom)) bombCounts = mode.modeCounts;
     } else if (!_isChallenge) {
-        auto scheduled = BoardMath::ObstacleSchedule(Outbound::Player().CurrentLevel);
+        auto scheduled = BoardMath::ObstacleSchedule(Progress::Player().CurrentLevel);
         if (scheduled.Mode != GameMode::None) {
             _currentMode = static_cast<int>(scheduled.Mode);
             _itemCount = scheduled.ItemCount;
@@ -228,7 +230,7 @@ void GameMgr::BuildObstacles(int index, const LevelData& record) {
         const MapData* challenge = LevelFiles::Challenge();
         int firstChallenge = challenge ? challenge->GetFirstLevelMode(_currentMode) : -1;
         // -1: the challenge list never shows this obstacle, so the player has not met it there.
-        bool metInChallenge = firstChallenge >= 0 && firstChallenge < Outbound::Player().ChallengeLevel + 1;
+        bool metInChallenge = firstChallenge >= 0 && firstChallenge < Progress::Player().ChallengeLevel + 1;
         showTutorial = index == first && !metInChallenge;
     }
     if (showTutorial) _gameHint->ShowTutMode(_currentMode);
@@ -295,7 +297,7 @@ void GameMgr::Win(float delay) {
 
 engine::Routine GameMgr::WinRoutine(float delay) {
     LogEndLevel(true, "");
-    auto& player = Outbound::Player();
+    auto& player = Progress::Player();
     if (_isChallenge) {
         _lastLevel = player.ChallengeLevel;
         OnChallengeLevelUp.Invoke(player.ChallengeLevel);
@@ -309,7 +311,7 @@ engine::Routine GameMgr::WinRoutine(float delay) {
     }
     _isAnimating = true;
     _isWinning = true;
-    Outbound::SaveGame();
+    Progress::SaveGame();
     co_await engine::WaitForSeconds(delay > 0 ? delay : _completeTimer);
     _isWinning = false;
     if (_isChallenge || _lastLevel != 0) {
@@ -339,7 +341,7 @@ void GameMgr::StartRestart(bool replay) {
 engine::Routine GameMgr::RestartRoutine(bool replay) {
     OnLevelRestarted.Invoke();
     RecordEvent("OnLevelRestarted");
-    auto& player = Outbound::Player();
+    auto& player = Progress::Player();
     if (replay && _lastLevel != -2) _lastLevel = _isChallenge ? player.ChallengeLevel : player.CurrentLevel;
     _isAnimating = true;
     ClearLevel();
@@ -355,7 +357,7 @@ void GameMgr::RestartLevel() {
     if (IsAnimating()) return;
     if (IsShowingPopup()) {
         if (auto* popups = PopupMgr::Instance()) popups->HidePopup();
-        Outbound::ShowInterstitial("click_retry");
+        SDKManager::Instance()->ShowInterstitial("click_retry");
         RevokeCoinCollectedWithReason("revoke_retry");
         LogEndLevel(false, "retry");
     }
@@ -383,7 +385,7 @@ void GameMgr::NextLevel(ButtonBooster* booster) {
     }
     isSkip = true;
     // The release starts the win, which moves the player on: the skip is logged for the level played.
-    int level = Outbound::Player().CurrentLevel;
+    int level = Progress::Player().CurrentLevel;
     bool firstPlay = _lastLevel != level;
     ReleaseAllCats();
     LogEndLevel(false, "skip", level, firstPlay);
@@ -392,7 +394,7 @@ void GameMgr::NextLevel(ButtonBooster* booster) {
 void GameMgr::NextLevelAfterAd() {
     if (BoostersRefused()) return;
     if (auto* popups = PopupMgr::Instance()) popups->HidePopup();
-    int level = Outbound::Player().CurrentLevel;
+    int level = Progress::Player().CurrentLevel;
     bool firstPlay = _lastLevel != level;
     ReleaseAllCats();
     LogEndLevel(false, "skip", level, firstPlay);
@@ -400,9 +402,9 @@ void GameMgr::NextLevelAfterAd() {
 
 void GameMgr::ForceRestart() {
     if (_isChallenge)
-        CreateChallenge(Outbound::Player().ChallengeLevel);
+        CreateChallenge(Progress::Player().ChallengeLevel);
     else
-        CreateLevel(Outbound::Player().CurrentLevel);
+        CreateLevel(Progress::Player().CurrentLevel);
 }
 
 void GameMgr::ForceNext() {
@@ -415,7 +417,7 @@ void GameMgr::GotoLevel(int level) {
     // The level left behind was not won: its provisional coins go, as on a restart.
     RevokeCoinCollectedWithReason("revoke_lose");
     isSkip = false;
-    Outbound::Player().CurrentLevel = level;
+    Progress::Player().CurrentLevel = level;
     ClearLevel();
     CreateLevel(level);
 }
@@ -423,15 +425,15 @@ void GameMgr::GotoLevel(int level) {
 void GameMgr::LoadLevel(int level) {
     if (IsAnimating() || level <= 0) return;
     if (_isChallenge)
-        Outbound::Player().ChallengeLevel = level - 1;
+        Progress::Player().ChallengeLevel = level - 1;
     else
-        Outbound::Player().CurrentLevel = level;
+        Progress::Player().CurrentLevel = level;
     RestartLevel();
 }
 
 void GameMgr::NextLevelWithItem() {
     if (IsAnimating()) return;
-    auto& player = Outbound::Player();
+    auto& player = Progress::Player();
     auto firstWithModes = [](const MapData* map, int after) {
         if (!map) return -1;
         for (int i = after + 1; i < static_cast<int>(map->maps.size()); ++i)
@@ -453,7 +455,7 @@ void GameMgr::NextLevelWithItem() {
 
 void GameMgr::AddBranch(ButtonBooster* booster) {
     if (BoostersRefused()) return;
-    if (!_isChallenge && Outbound::Player().CurrentLevel == 5) {
+    if (!_isChallenge && Progress::Player().CurrentLevel == 5) {
         _gameHint->HideTutorial();
         LogTutorialEnd("tut_5");
     }
@@ -465,7 +467,7 @@ void GameMgr::AddBranch(ButtonBooster* booster) {
     if (booster) {
         booster->DepleteOne();
         booster->DisableButton();
-        Outbound::SaveGame();
+        Progress::SaveGame();
     }
     GameSpawner::AddBranch();
 }
@@ -487,9 +489,9 @@ void GameMgr::EndChallenge() {
 void GameMgr::RevokeCoinCollectedWithReason(const std::string& reason) {
     if (_coinCollected <= 0) return;
     int amount = _coinCollected;
-    Outbound::Player().AddCoinImmediately(-amount);
-    if (IsActiveAndEnabled()) StartRoutine(DelayedCall(1.0f, true, [] { Outbound::Player().MatchCoin(); }));
-    Outbound::LogCoinSpent(amount, reason, "");
+    Progress::Player().AddCoinImmediately(-amount);
+    if (IsActiveAndEnabled()) StartRoutine(DelayedCall(1.0f, true, [] { Progress::Player().MatchCoin(); }));
+    SDKManager::Instance()->LogCoinSpent(amount, reason, "");
     _coinCollected = 0;
 }
 
@@ -538,7 +540,7 @@ void GameMgr::ContinueStory() {
 void GameMgr::Update() {
     float dt = engine::Time::DeltaTime();
     _playTime += dt;
-    auto& player = Outbound::Player();
+    auto& player = Progress::Player();
     if (_isAnimating || IsTransitioning() || IsShowingPopup() || player.CurrentLevel < 4 ||
         _gameHint->IsHinting())
         return;
@@ -549,7 +551,7 @@ void GameMgr::Update() {
 }
 
 void GameMgr::ShowIdleHint() {
-    auto& player = Outbound::Player();
+    auto& player = Progress::Player();
     const char* hint;
     if (!_isBranchAdded && player.CurrentLevel >= 5) {
         hint = "booster_branch";
@@ -571,7 +573,7 @@ void GameMgr::ShowIdleHint() {
 // ---- analytics ------------------------------------------------------------------------------
 
 void GameMgr::LogEndLevel(bool isWin, const std::string& lostCause) {
-    int level = Outbound::Player().CurrentLevel;
+    int level = Progress::Player().CurrentLevel;
     LogEndLevel(isWin, lostCause, level, _lastLevel != level);
 }
 
@@ -579,24 +581,24 @@ void GameMgr::LogEndLevel(bool isWin, const std::string& lostCause, int level, b
     if (level == 0) return;
     int seconds = static_cast<int>(_playTime);
     if (isWin) {
-        Outbound::LogEventGameWin(level, _boosterUsed, _moveCount, seconds, firstPlay);
-        Outbound::LogEventLevelUp(level);
+        EventTracking::LogEventGameWin(level, _boosterUsed, _moveCount, seconds, firstPlay);
+        EventTracking::LogEventLevelUp(level);
     } else {
-        Outbound::LogEventGameLose(level, _boosterUsed, lostCause, _moveCount, seconds, firstPlay);
+        EventTracking::LogEventGameLose(level, _boosterUsed, lostCause, _moveCount, seconds, firstPlay);
     }
 }
 
 void GameMgr::LogUseBooster(const std::string& booster) {
-    Outbound::LogEventUseBooster(Outbound::Player().CurrentLevel, booster);
-    Outbound::EarnVirtualCurrency("booster_" + booster, 1, Outbound::LastScreen(), "", "");
+    EventTracking::LogEventUseBooster(Progress::Player().CurrentLevel, booster);
+    EventTracking::EarnVirtualCurrency("booster_" + booster, 1, SDKManager::Instance()->LastScreen, "", "");
     _boosterUsed += 1;
 }
 
 void GameMgr::LogTutorialBegin(const std::string& tutName) {
-    Outbound::LogEventTutorialStart(tutName);
+    EventTracking::LogEventTutorialStart(tutName);
 }
 void GameMgr::LogTutorialEnd(const std::string& tutName) {
-    Outbound::LogEventTutorialFinish(tutName);
+    EventTracking::LogEventTutorialFinish(tutName);
 }
 
 int GameMgr::CurrentLevelLogFirebase() const {
@@ -611,11 +613,11 @@ void GameMgr::OnPopupShow() {
 
 void GameMgr::OnPopupHide() {
     _showingPopupCount -= 1;
-    Outbound::LogScreenView("Ingame");
+    SDKManager::Instance()->LogScreenView("Ingame");
 }
 
 void GameMgr::OnShopHide() {
-    if (!IsShowingPopup()) Outbound::LogScreenView("Ingame");
+    if (!IsShowingPopup()) SDKManager::Instance()->LogScreenView("Ingame");
 }
 
 }  // namespace Velloran

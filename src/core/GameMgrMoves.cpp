@@ -8,14 +8,16 @@
 #include "core/GameHint.h"
 #include "core/GameMgr.h"
 #include "core/GameSpawner.h"
-#include "core/Outbound.h"
+#include "core/Progress.h"
 #include "core/rules/Rules.h"
 #include "data/PlayerDataSO.h"
 #include "engine/automation/Commands.h"
 #include "engine/core/GameObject.h"
 #include "items/TimedItemBomb.h"
 #include "meta/ButtonBooster.h"
+#include "shell/EventTracking.h"
 #include "shell/PopupMgr.h"
+#include "shell/SDKManager.h"
 
 namespace Velloran {
 
@@ -79,9 +81,9 @@ void GameMgr::ReleaseCompleted(Branch* branch) {
 void GameMgr::ReleaseCats(int num) {
     int amount = _isChallenge ? BoardMath::ChallengeReleaseCoins(num) : num;
     _coinCollected += amount;
-    Outbound::Player().AddCoinImmediately(amount);
-    Outbound::EarnVirtualCurrency("coin", amount, "ingame", "complete_a_branch", "");
-    Outbound::LogCoinEarned(amount, "complete_a_branch", "");
+    Progress::Player().AddCoinImmediately(amount);
+    EventTracking::EarnVirtualCurrency("coin", amount, "ingame", "complete_a_branch", "");
+    SDKManager::Instance()->LogCoinEarned(amount, "complete_a_branch", "");
     int before = _catCount;
     _catCount -= num;
     engine::automation::Record(
@@ -170,7 +172,7 @@ void GameMgr::TriggerItem(ButtonBooster* booster) {
     if (booster) {
         booster->DepleteOne();
         booster->DisableButton();
-        Outbound::SaveGame();
+        Progress::SaveGame();
         _idleTime = 0;
         _gameHint->HideTutorial();
     }
@@ -226,7 +228,7 @@ bool GameMgr::IsOutOfMove() const {
 void GameMgr::CheckHint() {
     if (!IsOutOfMove()) return;
     _idleTime = 0;
-    auto& player = Outbound::Player();
+    auto& player = Progress::Player();
     const char* hint = nullptr;
     if (player.CurrentLevel == 4 && _gameCache->Count() > 0) {
         hint = "booster_undo";

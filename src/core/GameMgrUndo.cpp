@@ -7,17 +7,18 @@
 #include "core/GameMgr.h"
 #include "core/GameSpawner.h"
 #include "core/Motion.h"
-#include "core/Outbound.h"
+#include "core/Progress.h"
 #include "data/PlayerDataSO.h"
 #include "engine/automation/Commands.h"
 #include "meta/ButtonBooster.h"
+#include "shell/SDKManager.h"
 
 namespace Velloran {
 
 void GameMgr::UndoMove(ButtonBooster* booster) {
     if (BoostersRefused() || !_gameCache->LastMove()) return;
     CacheMove move = *_gameCache->LastMove();
-    auto& player = Outbound::Player();
+    auto& player = Progress::Player();
     if (player.CurrentLevel == 4) {
         _gameHint->HideTutorial();
         LogTutorialEnd("tut_4");
@@ -29,7 +30,7 @@ void GameMgr::UndoMove(ButtonBooster* booster) {
     LogUseBooster("undo");
     if (booster) {
         booster->DepleteOne();
-        Outbound::SaveGame();
+        Progress::SaveGame();
     }
     _controller->DeselectCatsIfBranchValid();
 
@@ -75,8 +76,8 @@ void GameMgr::UndoMove(ButtonBooster* booster) {
     _catCount += capacity;
     _coinCollected -= capacity;
     player.AddCoinImmediately(-capacity);
-    Outbound::SaveGame();
-    Outbound::LogCoinSpent(capacity, "revoke_undo", "");
+    Progress::SaveGame();
+    SDKManager::Instance()->LogCoinSpent(capacity, "revoke_undo", "");
     start->BeginAnimation();
     target->BeginAnimation();
     MoveCatsWithDelay(start, target, move.catMoveCount, 0.5f);
@@ -96,7 +97,7 @@ engine::Routine GameMgr::MoveCatsWithDelayRoutine(Branch* from, Branch* to, int 
     a->EndAnimation();
     b->EndAnimation();
     b->FreeReservedSpace(catCount);
-    Outbound::Player().MatchCoin();
+    Progress::Player().MatchCoin();
     _controller->MoveCats(catCount, a, b);
 }
 

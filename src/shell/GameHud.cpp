@@ -5,7 +5,7 @@
 
 #include "common/Enums.h"
 #include "core/GameMgr.h"
-#include "core/Outbound.h"
+#include "core/Progress.h"
 #include "data/PlayerDataSO.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
@@ -267,7 +267,7 @@ void CoverScreen::LateUpdate() {
 }
 
 void HudLevelText::Update() {
-    int level = Outbound::Player().CurrentLevel;
+    int level = Progress::Player().CurrentLevel;
     if (level == _shown) return;
     _shown = level;
     if (auto* text = gameObject().GetComponent<engine::Text>())

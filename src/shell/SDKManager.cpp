@@ -4,31 +4,33 @@
 #include <cctype>
 #include <climits>
 
-#include "core/Outbound.h"
+#include "core/Progress.h"
 #include "data/BoosterPackSO.h"
 #include "data/PlayerDataSO.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "sdk/ads/AdsManager.h"
+#include "sdk/kernel/Kernel.h"
 #include "sdk/remote_config/RemoteConfigHelper.h"
-#include "shell/SdkCalls.h"
+#include "shell/EventTracking.h"
 
 namespace Velloran {
 
 void SDKManager::LogScreenView(const std::string& name) {
-    SdkCalls::SetCurrentScreenName(name, "");
+    EventTracking::SetCurrentScreenName(name);
     LastScreen = name;
 }
 
 void SDKManager::LogClickShop(const std::string& name) {
-    SdkCalls::LogEventShowShop(name);
+    EventTracking::LogEventShowShop(name);
 }
 
 void SDKManager::LogCoinEarned(int amount, const std::string& itemType, const std::string& itemID) {
-    SdkCalls::EarnVirtualCurrency("coin", amount, LastScreen, itemType, itemID);
+    EventTracking::EarnVirtualCurrency("coin", amount, LastScreen, itemType, itemID);
 }
 
 void SDKManager::LogCoinSpent(int amount, const std::string& itemType, const std::string& itemID) {
-    SdkCalls::SpendVirtualCurrency("coin", amount, LastScreen, itemType, itemID);
+    EventTracking::SpendVirtualCurrency("coin", amount, LastScreen, itemType, itemID);
 }
 
 void SDKManager::LogRewardBooster(const BoosterPackSO& booster) {
@@ -39,7 +41,7 @@ void SDKManager::LogRewardBooster(const BoosterPackSO& booster) {
         else
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    SdkCalls::EarnVirtualCurrency("booster_" + name, booster.UsageNumber, LastScreen, "booster", "");
+    EventTracking::EarnVirtualCurrency("booster_" + name, booster.UsageNumber, LastScreen, "booster", "");
 }
 
 void SDKManager::Update() {
@@ -52,7 +54,7 @@ bool SDKManager::ShowInterstitial(const std::string& placement) {
         auto remote = RemoteConfigHelper::GetValueInt(std::string_view("start_level_show_interstitial"));
         show_inter_at_level = static_cast<int>(std::clamp<std::int64_t>(remote, INT_MIN, INT_MAX));
     }
-    if (Outbound::Player().CurrentLevel < show_inter_at_level) {
+    if (Progress::Player().CurrentLevel < show_inter_at_level) {
         engine::Log::Info("ShowInterstitial: show inter at level > {}", show_inter_at_level);
         return false;
     }
@@ -62,8 +64,11 @@ bool SDKManager::ShowInterstitial(const std::string& placement) {
     } else if (_interstitialTime > 0) {
         return false;
     }
-    SdkCalls::ShowInterstitial(placement, false, INT_MAX);
-    SdkCalls::LogEventAppflyerShowInter(placement);
+    if (auto* ads = Kernel::ResolveDirty<AdsManager>())
+        ads->ShowInterstitial(placement, false, INT_MAX);
+    else
+        engine::Log::Info("ShowInterstitial: no ad policy");
+    EventTracking::LogEventAppflyerShowInter(placement);
     _playCount = 0;
     _interstitialTime = static_cast<float>(_interstitialInterval);
     return true;

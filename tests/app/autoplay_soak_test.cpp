@@ -16,7 +16,7 @@
 #include "app/Autoplay.h"
 #include "app/Options.h"
 #include "core/LevelFiles.h"
-#include "core/Outbound.h"
+#include "core/Progress.h"
 #include "data/LevelData.h"
 #include "data/PlayerDataSO.h"
 #include "engine/io/Preferences.h"
@@ -83,7 +83,7 @@ protected:
         std::cout << lines.substr(lines.rfind('\n', lines.size() - 2) + 1);
         ASSERT_EQ(report.ExitCode, 0) << report.Failure << "\n" << lines;
         ASSERT_EQ(static_cast<int>(report.Won.size()), count) << lines;
-        EXPECT_EQ(Outbound::Player().CurrentLevel, level + count);
+        EXPECT_EQ(Progress::Player().CurrentLevel, level + count);
         for (int i = 0; i < count; ++i) {
             const AutoplayLevel& won = report.Won[static_cast<std::size_t>(i)];
             EXPECT_EQ(won.Level, level + i);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,12 +19,14 @@
 #include "core/GameMgr.h"
 #include "core/GameSpawner.h"
 #include "core/LevelFiles.h"
-#include "core/Outbound.h"
+#include "core/Progress.h"
 #include "core/rules/LevelPuzzle.h"
 #include "data/LevelData.h"
 #include "data/PlayerDataSO.h"
 #include "engine/automation/Commands.h"
 #include "engine/io/Preferences.h"
+#include "sdk/analytics/KorvexTrackingHelper.h"
+#include "sdk/clients/Outbox.h"
 #include "tests/support/Harness.h"
 
 using namespace Velloran;
@@ -128,7 +132,7 @@ TEST_F(AutoplayTest, WinsTheFirstLevelsThroughTheLessons) {
     // Level 1's lesson move 0 -> 1 wins it; one coin per released cat, and winning keeps them.
     EXPECT_EQ(report.Won[1].Moves, 1);
     EXPECT_EQ(report.Won[1].Coins, 4);
-    EXPECT_EQ(Outbound::Player().CurrentLevel, 4);
+    EXPECT_EQ(Progress::Player().CurrentLevel, 4);
     EXPECT_EQ(Lines(output, "level "), 4) << output;
     EXPECT_EQ(Lines(output, "level 1: moves 1, coins 4, "), 1) << output;
     EXPECT_EQ(Lines(output, "autoplay: 4 of 4 levels won"), 1) << output;
@@ -142,6 +146,106 @@ TEST_F(AutoplayTest, WinsTheFirstLevelsThroughTheLessons) {
     }
     EXPECT_EQ(shown, 3);
     EXPECT_EQ(hidden, 2);
+}
+
+// Every level played reaches analytics once, whether it started before the pipeline opened (and
+// waited in its queue) or after: its start, its end with the moves the game counted, its level-up,
+// and the coins of its completed branches.
+TEST_F(AutoplayTest, EveryLevelPlayedIsReportedToAnalytics) {
+    Start(LEVELS, 1);
+    engine::automation::SetRecording(true);
+    AutoplayReport report = Play(5);
+    for (int i = 0; i < 600; ++i) loop->Frame(AppLoop::FIXED_FRAME);  // past the queue's flush
+    engine::automation::Json events = engine::automation::TakeEvents();
+    engine::automation::SetRecording(false);
+    ASSERT_EQ(report.ExitCode, 0) << report.Failure << "\n" << output;
+    EXPECT_TRUE(KorvexTrackingHelper::NotReadyQueues.empty());
+
+    auto param = [](const engine::automation::Json& e, const char* key) {
+        for (const auto& kv : e["params"])
+            if (kv[0] == key) return kv[1];
+        return engine::automation::Json();
+    };
+    auto count = [&](const char* name, const std::function<bool(const engine::automation::Json&)>& match) {
+        int n = 0;
+        for (const auto& e : events)
+            if (e["kind"] == "analytics" && e["name"] == name && match(e)) ++n;
+        return n;
+    };
+    int coins = 0;
+    for (const auto& won : report.Won) {
+        SCOPED_TRACE(won.Level);
+        std::string level = std::to_string(won.Level);
+        coins += won.Coins;
+        EXPECT_EQ(count("level_start", [&](auto& e) { return param(e, "level") == level; }), 1);
+        EXPECT_EQ(count("level_end",
+                        [&](auto& e) {
+                            return param(e, "level") == level && param(e, "success") == "true" &&
+                                   param(e, "is_first_play") == "true" && param(e, "move_count") == won.Moves;
+                        }),
+                  1);
+        EXPECT_EQ(count("level_up", [&](auto& e) { return param(e, "level") == level; }), 1);
+    }
+    EXPECT_EQ(count("level_end", [](auto&) { return true; }), 5);
+    // A completed branch reports its coins twice: as the board's earning ("ingame") and as the
+    // shell's coin event on the screen shown ("Ingame").
+    for (const char* placement : {"ingame", "Ingame"}) {
+        double earned = 0;
+        for (const auto& e : events)
+            if (e["kind"] == "analytics" && e["name"] == "earn_virtual_currency" &&
+                param(e, "item_type") == "complete_a_branch" && param(e, "placement") == placement)
+                earned += param(e, "value").get<double>();
+        EXPECT_EQ(earned, coins) << placement;
+    }
+}
+
+// The first 30 shipped levels leave their records in the analytics outbox of the data folder by
+// the time the game has shut down: every level's start, every level's end but the story's, with
+// the moves the game counted, and the coins of its completed branches.
+TEST_F(AutoplayTest, TheFirstThirtyLevelsLeaveTheirRecordsInTheOutbox) {
+    Start("");
+    AutoplayReport report = Play(30);
+    ASSERT_EQ(report.ExitCode, 0) << report.Failure << "\n" << output;
+    ASSERT_EQ(report.Won.size(), 30u);
+    for (int i = 0; i < 600; ++i) loop->Frame(AppLoop::FIXED_FRAME);  // past the queue's flush
+    loop->Shutdown();
+    started = false;
+
+    std::vector<engine::automation::Json> events;
+    std::ifstream in(dir / Korvex::Clients::Outbox::FILE_NAME);
+    for (std::string line; std::getline(in, line);) {
+        auto record = engine::automation::Json::parse(line);
+        if (record.value("kind", "") == "event") events.push_back(record);
+    }
+    auto param = [](const engine::automation::Json& e, const char* key) {
+        for (const auto& p : e["params"])
+            if (p[0] == key) return p[2];
+        return engine::automation::Json();
+    };
+    auto count = [&](const char* name, const std::function<bool(const engine::automation::Json&)>& match) {
+        return std::count_if(events.begin(), events.end(),
+                             [&](const auto& e) { return e["name"] == name && match(e); });
+    };
+    double coins = 0;
+    for (const auto& won : report.Won) {
+        SCOPED_TRACE(won.Level);
+        std::string level = std::to_string(won.Level);
+        coins += won.Coins;
+        EXPECT_EQ(count("level_start", [&](auto& e) { return param(e, "level") == level; }), 1);
+        EXPECT_EQ(count("level_end",
+                        [&](auto& e) {
+                            return param(e, "level") == level && param(e, "success") == "true" &&
+                                   param(e, "is_first_play") == "true" && param(e, "move_count") == won.Moves;
+                        }),
+                  won.Level == 0 ? 0 : 1);
+    }
+    EXPECT_EQ(count("level_end", [](auto&) { return true; }), 29);
+    double earned = 0;
+    for (const auto& e : events)
+        if (e["name"] == "earn_virtual_currency" && param(e, "item_type") == "complete_a_branch" &&
+            param(e, "placement") == "ingame")
+            earned += param(e, "value").get<double>();
+    EXPECT_EQ(earned, coins);
 }
 
 // `--autoplay` on the offscreen backend leaves the picture the options ask for.
@@ -161,7 +265,7 @@ TEST_F(AutoplayTest, RunAutoplayWritesThePictureOfTheLastFrame) {
     EXPECT_EQ(RunAutoplay(*loop, o), 0);
     ASSERT_TRUE(fs::exists(o.Screenshot));
     EXPECT_GT(fs::file_size(o.Screenshot), 1000u);
-    EXPECT_EQ(Outbound::Player().CurrentLevel, 2);
+    EXPECT_EQ(Progress::Player().CurrentLevel, 2);
 }
 
 // A cage with its key and a bomb that leaves seven moves: the board read from the scene must be the
@@ -184,7 +288,7 @@ TEST_F(AutoplayTest, ReadsItemsOffTheBoardAndWinsObstacleLevels) {
     for (const auto& level : report.Won) EXPECT_EQ(level.Plans, 1) << "level " << level.Level;
     EXPECT_EQ(report.Won.at(1).Level, 5);
     EXPECT_LE(report.Won.at(1).Moves, 7);  // inside the bomb's count
-    EXPECT_EQ(Outbound::Player().CurrentLevel, 6);
+    EXPECT_EQ(Progress::Player().CurrentLevel, 6);
 }
 
 // With a solver that gives up at once every move is a fallback: legal, not losing, not undoing the
@@ -224,7 +328,7 @@ TEST_P(AutoplayFailureTest, StopsWithALineThatSaysWhy) {
     std::string line = "level 3: not won: " + std::string(c.Says);
     EXPECT_EQ(Lines(output, line), 1) << output;
     EXPECT_NE(report.Failure.find(c.Says), std::string::npos) << report.Failure;
-    EXPECT_EQ(Outbound::Player().CurrentLevel, 3);
+    EXPECT_EQ(Progress::Player().CurrentLevel, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Autoplay, AutoplayFailureTest,

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "engine/core/World.h"
 #include "engine/io/Preferences.h"
 #include "engine/ui/Text.h"
+#include "sdk/clients/Outbox.h"
 #include "shell/Preload.h"
 #include "tests/support/Harness.h"
 #include "tests/support/TempFolder.h"
@@ -160,9 +162,11 @@ TEST_P(BootContentTest, ABrokenFileStopsOnTheLoadingScreenAndSavesNothing) {
     loop->Shutdown();
     started = false;
     EXPECT_EQ(ReadAll(profile() / "user.data"), record);
-    int files = 0;
-    for (auto& e : fs::directory_iterator(profile())) files += e.is_regular_file();
-    EXPECT_EQ(files, 2) << "user.data and prefs.json only";
+    // The SDK starts on its own, so analytics keeps its outbox; the game writes nothing.
+    std::set<std::string> files;
+    for (auto& e : fs::directory_iterator(profile()))
+        if (e.is_regular_file()) files.insert(e.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"user.data", "prefs.json", Korvex::Clients::Outbox::FILE_NAME}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

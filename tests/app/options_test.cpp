@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/AnalyticsOptions.h"
 #include "app/Options.h"
 
 using namespace Velloran;
@@ -70,6 +72,15 @@ TEST(Options, ValuesThatCannotMeanWhatTheySayAreRefusedWithAMessage) {
         {{"--challenge-levels", ""}, "--challenge-levels: must not be empty"},
         {{"--screenshot", ""}, "--screenshot: must not be empty"},
         {{"--remote-config", ""}, "--remote-config: must not be empty"},
+        {{"--analytics-url", ""}, "--analytics-url: must be an http:// or https:// URL"},
+        {{"--analytics-url", "collector.example.com/v1/batch"},
+         "--analytics-url: must be an http:// or https://"},
+        {{"--analytics-url", "ftp://collector.example.com/"},
+         "--analytics-url: must be an http:// or https://"},
+        {{"--analytics-url", "https://"}, "--analytics-url: must be an http:// or https://"},
+        {{"--analytics", "maybe"}, "--analytics: maybe not in {on,off}"},
+        {{"--analytics", ""}, "--analytics"},
+        {{"--attribution-conversion", ""}, "--attribution-conversion: must not be empty"},
     };
     for (auto& c : cases) {
         testing::internal::CaptureStderr();
@@ -102,4 +113,24 @@ TEST(Options, BadCommandLinesExitNonZeroWithoutOptions) {
     auto help = Parse({"--help"});
     EXPECT_FALSE(help.options);
     EXPECT_EQ(help.exitCode, 0);
+}
+
+TEST(Options, AnalyticsOptionsReachTheClientsOptions) {
+    auto r = Parse({"--analytics-url", "https://collector.example.com/v1/batch", "--analytics", "off",
+                    "--attribution-conversion", "conversion.json", "--data-dir", "/tmp/profile"});
+    ASSERT_TRUE(r.options);
+    auto o = AnalyticsClientOptionsFor(*r.options, "/tmp/profile");
+    EXPECT_EQ(o.DataFolder, "/tmp/profile");
+    EXPECT_EQ(o.CollectorUrl, "https://collector.example.com/v1/batch");
+    EXPECT_FALSE(o.Available);
+    EXPECT_EQ(o.ConversionDataFile, std::filesystem::current_path() / "conversion.json");
+    ASSERT_TRUE(o.Clock);
+
+    auto defaults = Parse({});
+    ASSERT_TRUE(defaults.options);
+    auto d = AnalyticsClientOptionsFor(*defaults.options, "/tmp/profile");
+    EXPECT_TRUE(d.CollectorUrl.empty());
+    EXPECT_TRUE(d.Available);
+    EXPECT_TRUE(d.ConversionDataFile.empty());
+    EXPECT_TRUE(Parse({"--analytics", "on"}).options->AnalyticsOn);
 }

@@ -12,14 +12,17 @@
 #include "core/GameScene.h"
 #include "core/GameSpawner.h"
 #include "core/LevelFiles.h"
-#include "core/Outbound.h"
+#include "core/Progress.h"
 #include "core/ScreenShape.h"
 #include "data/PlayerDataSO.h"
 #include "engine/automation/Commands.h"
 #include "engine/core/Random.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/Resources.h"
+#include "engine/platform/Device.h"
 #include "engine/render/Screen.h"
+#include "sdk/analytics/KorvexAnalyticTracker.h"
+#include "tests/support/AnalyticsFakes.h"
 #include "tests/support/Harness.h"
 
 namespace Velloran::testing {
@@ -30,7 +33,7 @@ using engine::automation::Json;
 constexpr int BASIC = 8;
 
 // A game scene on the fixture levels (tests/data/core/levels.json), driven through the
-// automation commands at 1/60 s.
+// automation commands at 1/60 s, with fake analytics clients and the typed pipeline open.
 class BoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,15 +47,19 @@ protected:
         ASSERT_TRUE(status.Ok()) << status.Error();
         player = std::make_unique<PlayerDataSO>();
         player->InitData();
-        Outbound::UsePlayer(player.get());
+        Progress::UsePlayer(player.get());
         RegisterBoardCommands();
         engine::automation::SetRecording(true);
+        engine::Device::OverrideReachability(engine::Device::Reachability::ViaLocalAreaNetwork);
+        analytics = testing_support::InstallFakeAnalytics();
+        KorvexAnalyticTracker::FirebaseReady = true;
     }
 
     void TearDown() override {
         engine::automation::SetRecording(false);
+        engine::Device::ClearOverrides();
         harness.reset();
-        Outbound::UsePlayer(nullptr);
+        Progress::UsePlayer(nullptr);
         LevelFiles::Clear();
     }
 
@@ -100,6 +107,7 @@ protected:
     std::unique_ptr<PlayerDataSO> player;
     std::unique_ptr<testing_support::Harness> harness = std::make_unique<testing_support::Harness>();
     Json events = Json::array();
+    std::shared_ptr<testing_support::AnalyticsRecord> analytics;
 
     void Drain() {
         for (auto& e : engine::automation::TakeEvents()) events.push_back(e);

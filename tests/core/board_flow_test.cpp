@@ -225,11 +225,19 @@ TEST_F(BoardTest, IdleHintsWaitFiveSecondsAndNeverShowBelowLevelFour) {
     EXPECT_TRUE(branchHint);
 }
 
-// The analytics calls of one kind since the last drain.
-std::vector<Json> Calls(Json& events, const std::string& call) {
-    std::vector<Json> out;
-    for (auto& e : events)
-        if (e["kind"] == "outbound" && e.value("call", "") == call) out.push_back(e);
+// The text parameter `key` of an analytics event ("" when it has none).
+std::string TextOf(const testing_support::AnalyticsRecord::Event& e, const char* key) {
+    auto v = e.Value(key);
+    return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string();
+}
+
+// The "level_end" events sent since `from`, won or lost.
+std::vector<const testing_support::AnalyticsRecord::Event*> LevelEnds(
+    const testing_support::AnalyticsRecord& a, bool success, std::size_t from = 0) {
+    std::vector<const testing_support::AnalyticsRecord::Event*> out;
+    for (std::size_t i = from; i < a.Events.size(); ++i)
+        if (a.Events[i].Name == "level_end" && TextOf(a.Events[i], "success") == (success ? "true" : "false"))
+            out.push_back(&a.Events[i]);
     return out;
 }
 
@@ -256,16 +264,16 @@ TEST_F(BoardTest, ASkipLogsTheLevelThatWasPlayed) {
             harness->Seconds(1.1);
         }
         ClearEvents();
+        std::size_t sent = analytics->Events.size();
         c.skip(Mgr());
-        Drain();
-        auto lost = Calls(events, "EventTracking.LogEventGameLose");
+        auto lost = LevelEnds(*analytics, false, sent);
         if (c.level == 0) {
             EXPECT_TRUE(lost.empty());
         } else {
             ASSERT_EQ(lost.size(), 1u);
-            EXPECT_EQ(lost[0]["level"], c.level);
-            EXPECT_EQ(lost[0]["lostCause"], "skip");
-            EXPECT_EQ(lost[0]["firstTime"], true);
+            EXPECT_EQ(TextOf(*lost[0], "level"), std::to_string(c.level));
+            EXPECT_EQ(TextOf(*lost[0], "lose_cause"), "skip");
+            EXPECT_EQ(TextOf(*lost[0], "is_first_play"), "true");
         }
         harness->Seconds(3.2);
     }
@@ -283,11 +291,10 @@ TEST_F(BoardTest, LevelOneAfterTheStoryIsAFirstPlay) {
     Tap(2);
     Tap(0);
     harness->Seconds(1);
-    Drain();
-    auto won = Calls(events, "EventTracking.LogEventGameWin");
+    auto won = LevelEnds(*analytics, true);
     ASSERT_EQ(won.size(), 1u);
-    EXPECT_EQ(won[0]["level"], 1);
-    EXPECT_EQ(won[0]["firstTime"], true);
+    EXPECT_EQ(TextOf(*won[0], "level"), "1");
+    EXPECT_EQ(TextOf(*won[0], "is_first_play"), "true");
 }
 
 struct BadFile {

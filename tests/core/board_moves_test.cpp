@@ -160,13 +160,15 @@ TEST_F(BoardTest, RestartTakesTheLevelsCoinsBack) {
     EXPECT_EQ(CountEvents("OnLevelStarted"), 2);
     EXPECT_EQ(Mgr().CatCount(), 8);
     EXPECT_EQ(player->CurrentLevel, BASIC);
-    Drain();
-    bool spent = false;
-    for (auto& e : events)
-        if (e.value("call", "") == "SDKManager.LogCoinSpent" && e["reason"] == "revoke_lose" &&
-            e["amount"] == 4)
-            spent = true;
-    EXPECT_TRUE(spent);
+    // The coins taken back are reported as spent, on the screen the player was on.
+    const auto* spent = analytics->Last("spend_virtual_currency");
+    ASSERT_NE(spent, nullptr);
+    EXPECT_EQ(spent->Parameters, (testing_support::Params{{"virtual_currency_name", "coin"},
+                                                          {"value", 4.0},
+                                                          {"placement", "Ingame"},
+                                                          {"item_type", "revoke_lose"},
+                                                          {"item_id", ""},
+                                                          {"network_connect_type", "wifi"}}));
 }
 
 TEST_F(BoardTest, UndoSendsAPlainMoveBack) {

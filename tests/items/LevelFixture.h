@@ -12,7 +12,7 @@
 #include "core/GameScene.h"
 #include "core/GameSpawner.h"
 #include "core/LevelFiles.h"
-#include "core/Outbound.h"
+#include "core/Progress.h"
 #include "core/ScreenShape.h"
 #include "data/LevelData.h"
 #include "data/PlayerDataSO.h"
@@ -44,7 +44,7 @@ protected:
         LevelFiles::Use(std::make_shared<const MapData>(loaded.Value()), nullptr);
         player = std::make_unique<PlayerDataSO>();
         player->InitData();
-        Outbound::UsePlayer(player.get());
+        Progress::UsePlayer(player.get());
         RegisterBoardCommands();
         engine::automation::SetRecording(true);
     }
@@ -52,7 +52,7 @@ protected:
     void TearDown() override {
         engine::automation::SetRecording(false);
         harness.reset();
-        Outbound::UsePlayer(nullptr);
+        Progress::UsePlayer(nullptr);
         LevelFiles::Clear();
     }
 

@@ -17,12 +17,15 @@
 #include "engine/platform/Device.h"
 #include "sdk/clients/RemoteValuesClient.h"
 #include "sdk/remote_config/RemoteValues.h"
+#include "tests/support/AnalyticsFakes.h"
 #include "tests/support/Harness.h"
 
 namespace sdk_test {
 
 using engine::automation::Json;
 using namespace Korvex::Clients;
+using testing_support::AfValues;
+using testing_support::Params;
 
 // A remote-values client the test scripts: what the next fetches return, and when. Answers come on
 // the main thread a frame after the fetch was asked for, like a platform task's.
@@ -104,8 +107,8 @@ private:
     FetchInfo _info;
 };
 
-// Headless world, in-memory preferences, the shipped defaults, a scripted client, recorded events
-// and every log line.
+// Headless world, in-memory preferences, the shipped defaults, a scripted remote-values client, fake
+// analytics clients (whose record lasts over relaunches), recorded events and every log line.
 class SdkTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -118,7 +121,9 @@ protected:
         });
         harness = std::make_unique<testing_support::Harness>();
         engine::Preferences::OpenInMemory();
+        engine::Device::OverrideReachability(engine::Device::Reachability::ViaLocalAreaNetwork);
         InstallClient();
+        testing_support::InstallFakeAnalytics(analytics);
     }
     void TearDown() override {
         harness.reset();
@@ -138,17 +143,12 @@ protected:
     void Relaunch() {
         harness = std::make_unique<testing_support::Harness>();
         InstallClient();
+        analytics->SocialInitialized = false;
+        testing_support::InstallFakeAnalytics(analytics);
     }
 
     void Drain() {
         for (auto& e : engine::automation::TakeEvents()) events.push_back(e);
-    }
-    std::vector<Json> Outbound(const std::string& call) {
-        Drain();
-        std::vector<Json> out;
-        for (auto& e : events)
-            if (e.value("kind", "") == "outbound" && e.value("call", "") == call) out.push_back(e);
-        return out;
     }
     int Lines(const std::string& part) const {
         int n = 0;
@@ -166,6 +166,8 @@ protected:
     std::unique_ptr<testing_support::Harness> harness;
     std::shared_ptr<FakeRemoteValues::Storage> device = std::make_shared<FakeRemoteValues::Storage>();
     FakeRemoteValues* client = nullptr;
+    std::shared_ptr<testing_support::AnalyticsRecord> analytics =
+        std::make_shared<testing_support::AnalyticsRecord>();
     std::vector<Json> events;
     std::vector<std::string> lines, errors;
 };

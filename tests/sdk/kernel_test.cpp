@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 
 #include "engine/core/Time.h"
@@ -58,7 +59,10 @@ protected:
         s->forceInitialized = false;
         return s;
     }
-    int ServiceNotReady() { return static_cast<int>(Outbound("FireBaseController.LogEvent").size()); }
+    int Activations() const {
+        return static_cast<int>(
+            std::count(analytics->SocialCalls.begin(), analytics->SocialCalls.end(), "ActivateApp"));
+    }
 
     int loadedCount = 0;
 
@@ -141,10 +145,10 @@ TEST_F(KernelTest, TheTimeOutReportsTheFirstServiceNotReadyToAnalytics) {
         Service<LateService>(root, "never either");
     });
     harness->Seconds(31);
-    auto sent = Outbound("FireBaseController.LogEvent");
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0]["event"], "service_not_ready");
-    EXPECT_EQ(sent[0]["parameters"]["name"], "OtherLateService");
+    // The front's own start-up events, then the report.
+    EXPECT_EQ(analytics->EventNames(),
+              (std::vector<std::string>{"app_loading", "my_first_open", "service_not_ready"}));
+    EXPECT_EQ(analytics->Last("service_not_ready")->Parameters, (Params{{"name", "OtherLateService"}}));
 }
 
 TEST_F(KernelTest, InstalledMemoryPicksTheDeviceSegment) {
@@ -171,12 +175,12 @@ TEST_F(KernelTest, InstalledMemoryPicksTheDeviceSegment) {
 TEST_F(KernelTest, ServicesRegisterOneSecondAfterStartInSceneOrder) {
     BuildKernelObject();
     harness->Seconds(0.9);
-    EXPECT_TRUE(Outbound("FacebookController.ActivateApp").empty());
+    EXPECT_EQ(Activations(), 0);
     harness->Seconds(0.2);
-    EXPECT_EQ(Outbound("FacebookController.ActivateApp").size(), 1u);
+    EXPECT_EQ(Activations(), 1);
     for (const auto& entry : Kernel::Services()) EXPECT_TRUE(entry.Service->IsRegistered());
     harness->Seconds(5);
-    EXPECT_EQ(Outbound("FacebookController.ActivateApp").size(), 1u);
+    EXPECT_EQ(Activations(), 1);
 }
 
 TEST_F(KernelTest, ResolveFindsOnlyTheExactClass) {
@@ -249,25 +253,28 @@ TEST_F(KernelTest, TheInterstitialShortcutSendsItsEventToBothServices) {
     engine::Preferences::SetInt("user_property_level", 14);
     engine::Preferences::SetString("user_property_mode", "classic");
     Kernel::LogInterstitial("next_level", {LogParameter("extra", 7)});
-    auto analytics = Outbound("FireBaseController.LogEvent").back();
-    EXPECT_EQ(analytics["event"], "show_interstitial");
-    EXPECT_EQ(analytics["parameters"],
-              Json::parse(R"({"extra":7,"placement":"next_level","level":14,"mode":"classic"})"));
-    auto attribution = Outbound("AppFlyerController.SendEvent");
+    EXPECT_EQ(analytics->Events.back().Name, "show_interstitial");
+    EXPECT_EQ(analytics->Events.back().Parameters, (Params{{"extra", std::int64_t{7}},
+                                                           {"placement", "next_level"},
+                                                           {"level", std::int64_t{14}},
+                                                           {"mode", "classic"}}));
+    const auto& attribution = analytics->Attribution;
     ASSERT_GE(attribution.size(), 2u);
-    auto view = attribution[attribution.size() - 2];
-    EXPECT_EQ(view["event"], "af_ad_view");
+    const auto& view = attribution[attribution.size() - 2];
+    EXPECT_EQ(view.Name, "af_ad_view");
     // Numbers carry no text for attribution: their keys come without a value.
-    EXPECT_EQ(view["values"], Json::parse(R"({"extra":null,"placement":"next_level","level":null,
-                                              "mode":"classic","af_adrev_ad_type":"show_interstitial"})"));
-    EXPECT_EQ(attribution.back()["event"], "show_interstitial");
-    EXPECT_EQ(attribution.back()["values"], Json::object());
+    EXPECT_EQ(view.Values, (AfValues{{"extra", std::nullopt},
+                                     {"placement", "next_level"},
+                                     {"level", std::nullopt},
+                                     {"mode", "classic"},
+                                     {"af_adrev_ad_type", "show_interstitial"}}));
+    EXPECT_EQ(attribution.back().Name, "show_interstitial");
+    EXPECT_TRUE(attribution.back().Values.empty());
 
     Kernel::LogStartVideo("booster_undo");
-    EXPECT_EQ(Outbound("FireBaseController.LogEvent").back()["parameters"],
-              Json({{"placement", "booster_undo"}}));
-    EXPECT_EQ(Outbound("AppFlyerController.SendEvent").back()["values"],
-              Json({{"placement", "booster_undo"}, {"af_adrev_ad_type", "video"}}));
+    EXPECT_EQ(analytics->Events.back().Parameters, (Params{{"placement", "booster_undo"}}));
+    EXPECT_EQ(analytics->Attribution.back().Values,
+              (AfValues{{"placement", "booster_undo"}, {"af_adrev_ad_type", "video"}}));
 
     // A list that already names the attribution ad type is a programming error.
     EXPECT_THROW(Kernel::LogInterstitial("next_level", {LogParameter("af_adrev_ad_type", "x")}),
@@ -284,7 +291,7 @@ TEST_F(KernelTest, TheFrameRateIsReportedEvery18000FramesOnlyWhileReady) {
     for (bool ready : {true, false}) {
         SCOPED_TRACE(ready);
         Relaunch();
-        events.clear();
+        analytics->Clear();
         MakeKernel([&](engine::GameObject* root) {
             engine::GameObject::Create("FireBaseController", &root->transform())
                 ->AddComponent<FireBaseController>();
@@ -292,12 +299,13 @@ TEST_F(KernelTest, TheFrameRateIsReportedEvery18000FramesOnlyWhileReady) {
         });
         harness->Frames(static_cast<int>(Kernel::STATISTICS_FRAMES));
         int reports = 0;
-        for (const auto& e : Outbound("FireBaseController.LogEvent"))
-            if (e["event"] == "statistics") {
-                ++reports;
-                int fps = std::stoi(e["parameters"]["fps_value"].get<std::string>());
-                EXPECT_TRUE(fps >= 57 && fps <= 60 && fps % 3 == 0) << fps;
-            }
+        for (const auto* e : analytics->Named("statistics")) {
+            ++reports;
+            auto value = e->Value("fps_value");
+            ASSERT_TRUE(value && std::holds_alternative<std::string>(*value));
+            int fps = std::stoi(std::get<std::string>(*value));
+            EXPECT_TRUE(fps >= 57 && fps <= 60 && fps % 3 == 0) << fps;
+        }
         EXPECT_EQ(reports, ready ? 1 : 0);
     }
 }

@@ -80,7 +80,8 @@ TEST_F(RemoteConfigTest, AFetchMakesItsValuesTheReadsAndMirrorsThemForLaterRuns)
             EXPECT_EQ(e["keys"], 2);
         }
     EXPECT_EQ(remoteEvents, 1);
-    EXPECT_EQ(Outbound("AppFlyerController.SendEvent").at(0)["event"], "LaunchApp");
+    ASSERT_FALSE(analytics->Attribution.empty());
+    EXPECT_EQ(analytics->Attribution.at(0).Name, "LaunchApp");
 
     // An offline launch reads what the last successful fetch mirrored.
     Relaunch();
@@ -116,11 +117,12 @@ TEST_F(RemoteConfigTest, WithoutNetworkTheFirstCompletionStillRaisesReady) {
     EXPECT_EQ(SharedRemoteConfigController::FetchStatus, ConfigFetchStatus::FetchedFail);
     EXPECT_EQ(ShowRateAt(), 21);
     EXPECT_EQ(Lines("FireBaseController initialized"), 1);
-    auto sent = Outbound("FireBaseController.LogEvent");
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0]["event"], "app_loading");
-    EXPECT_EQ(Outbound("AppFlyerController.SendEvent").size(), 1u);
-    EXPECT_TRUE(Outbound("FireBaseController.SetUserProperty").empty());  // remote values never became active
+    // The analytics start's events, then the first completion's.
+    EXPECT_EQ(analytics->EventNames(),
+              (std::vector<std::string>{"app_loading", "my_first_open", "app_loading"}));
+    ASSERT_EQ(analytics->Attribution.size(), 1u);
+    EXPECT_EQ(analytics->Attribution[0].Name, "LaunchApp");
+    EXPECT_TRUE(analytics->UserProperties.empty());  // remote values never became active
 }
 
 TEST_F(RemoteConfigTest, ARemoteValueOfTheWrongTypeFallsBackWithOneLineNamingTheKey) {
@@ -214,7 +216,9 @@ TEST_F(RemoteConfigTest, ValuesByLevelFollowTheThresholds) {
                   c.expected);
     }
     EXPECT_EQ(Errors("by-level collection \"by_level_condition_interstitial_time_gap\""), 2);
-    EXPECT_EQ(Outbound("FireBaseController.LogCrashException").size(), 2u);
+    ASSERT_EQ(analytics->Crashes.size(), 2u);
+    for (const auto& crash : analytics->Crashes)
+        EXPECT_NE(crash.find(BY_LEVEL_GAP), std::string::npos) << crash;
 
     // The level-less reads take the stored user level; text collections work the same way.
     Relaunch();
@@ -279,18 +283,14 @@ TEST_F(RemoteConfigTest, TheFirstInstallationSendsTheDeviceUserPropertiesOnce) {
     engine::Device::OverrideSystemMemorySize(3800);
     client->Publish({});
     Launch();
-    auto sent = Outbound("FireBaseController.SetUserProperty");
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0]["property"], "system_memory");
-    EXPECT_EQ(sent[0]["value"], "3");
-    EXPECT_EQ(sent[1]["property"], "device_segment");
-    EXPECT_EQ(sent[1]["value"], "mid_range_low");
+    EXPECT_EQ(analytics->UserProperties, (std::vector<std::pair<std::string, std::string>>{
+                                             {"system_memory", "3"}, {"device_segment", "mid_range_low"}}));
 
     Relaunch();
-    events.clear();
+    analytics->Clear();
     client->Publish({});
     Launch();
-    EXPECT_TRUE(Outbound("FireBaseController.SetUserProperty").empty());
+    EXPECT_TRUE(analytics->UserProperties.empty());
     EXPECT_EQ(SharedRemoteConfigController::FetchStatus, ConfigFetchStatus::Fetched);
 }
 

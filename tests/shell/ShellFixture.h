@@ -12,7 +12,7 @@
 #include "tests/support/TempFolder.h"
 
 #include "core/LevelFiles.h"
-#include "core/Outbound.h"
+#include "core/Progress.h"
 #include "data/JsonDataService.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/automation/Commands.h"
@@ -21,9 +21,12 @@
 #include "engine/core/World.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/Resources.h"
+#include "engine/platform/Device.h"
 #include "engine/render/Screen.h"
+#include "sdk/analytics/KorvexAnalyticTracker.h"
 #include "shell/AssetReferences.h"
 #include "shell/AudioManager.h"
+#include "tests/support/AnalyticsFakes.h"
 #include "tests/support/Harness.h"
 
 namespace shell_test {
@@ -33,6 +36,8 @@ using Id = AudioManager::SoundID;
 using Type = AudioManager::SoundType;
 
 using TempFolder = testing_support::TempFolder;
+using testing_support::AfValues;
+using testing_support::Params;
 
 // Clip lengths the tests rely on: one second unless listed; SFX_DONE_FUN has no clip at all.
 inline float ClipLength(Id id) {
@@ -68,7 +73,8 @@ inline void UseSilentSounds() {
     });
 }
 
-// Headless world, in-memory preferences, recorded automation events and captured error lines.
+// Headless world, in-memory preferences, recorded automation events, captured error lines and fake
+// analytics clients with the typed pipeline open (as after the first remote fetch).
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -84,12 +90,16 @@ protected:
         Velloran::JsonDataService::SetPersistentDataPath(dataFolder.Path());
         UseSilentSounds();
         harness = std::make_unique<testing_support::Harness>();
+        engine::Device::OverrideReachability(engine::Device::Reachability::ViaLocalAreaNetwork);
+        analytics = testing_support::InstallFakeAnalytics();
+        KorvexAnalyticTracker::FirebaseReady = true;
     }
     void TearDown() override {
         harness.reset();
+        engine::Device::ClearOverrides();
         engine::Log::SetListener(nullptr);
         engine::automation::SetRecording(false);
-        Velloran::Outbound::UsePlayer(nullptr);
+        Velloran::Progress::UsePlayer(nullptr);
         Velloran::LevelFiles::Clear();
     }
 
@@ -104,12 +114,18 @@ protected:
             if (e.value("kind", "") == kind && (key.empty() || (e.contains(key) && e[key] == value))) ++n;
         return n;
     }
-    int Outbound(const std::string& call) { return Count("outbound", "call", call); }
-    Json LastOutbound(const std::string& call) {
+    Json Last(const std::string& kind) {
         Drain();
         for (auto it = events.rbegin(); it != events.rend(); ++it)
-            if (it->value("kind", "") == "outbound" && it->value("call", "") == call) return *it;
+            if (it->value("kind", "") == kind) return *it;
         return nullptr;
+    }
+    // The screen names of the "screen_view" events, in order.
+    std::vector<std::string> Screens() const {
+        std::vector<std::string> out;
+        for (const auto* e : analytics->Named("screen_view"))
+            if (auto name = e->Value("screen_name")) out.push_back(std::get<std::string>(*name));
+        return out;
     }
     bool LoggedError(const std::string& part) const {
         for (auto& e : errors)
@@ -121,6 +137,7 @@ protected:
     std::unique_ptr<testing_support::Harness> harness;
     std::vector<Json> events;
     std::vector<std::string> errors;
+    std::shared_ptr<testing_support::AnalyticsRecord> analytics;
 };
 
 }  // namespace shell_test

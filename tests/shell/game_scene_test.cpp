@@ -38,7 +38,7 @@ protected:
         player = std::make_unique<Velloran::PlayerDataSO>();
         player->InitData();
         player->CurrentLevel = 6;
-        Velloran::Outbound::UsePlayer(player.get());
+        Velloran::Progress::UsePlayer(player.get());
         Velloran::RegisterBoardCommands();
         Velloran::LoadShellSkeletons();
         // The built art, for the tests that look at a picture.
@@ -79,9 +79,47 @@ TEST_F(GameSceneTest, TheRetryPopupRestartsTheLevel) {
     EXPECT_EQ(Mgr().ShowingPopupCount(), 1);
     ASSERT_TRUE(engine::Input::PressButton("btnRetry").Ok());
     EXPECT_EQ(Mgr().ShowingPopupCount(), 0);
-    EXPECT_EQ(Outbound("SDKManager.ShowInterstitial"), 1);  // the board's retry asks for an ad
+    // The board's retry asks for an ad: the game's gate let it through.
+    auto shown = analytics->AttributionNamed("show_interstitial");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->Values, (AfValues{{"placement", "click_retry"}}));
     harness->Seconds(1.8);
     EXPECT_FALSE(Velloran::GameSpawner::Branches().empty());
+}
+
+// A restart from the retry popup ends the level as lost with "retry"; the level then counts as
+// played, so its next end (a win) is no first play, while the level after it is.
+TEST_F(GameSceneTest, FirstPlayFollowsTheLastPlayedLevelAcrossARestartAndAWin) {
+    int level = player->CurrentLevel;
+    PopupMgr::Instance()->ShowRetry();
+    ASSERT_TRUE(engine::Input::PressButton("btnRetry").Ok());
+    harness->Seconds(1.8);
+    Mgr().ForceNext();
+    harness->Seconds(2.7);
+    ASSERT_TRUE(engine::Input::PressButton("btnContinue").Ok());
+    harness->Seconds(1.2);
+    Mgr().ForceNext();
+    harness->Frames(1);
+
+    struct End {
+        std::string level, success, firstPlay, cause;
+        bool operator==(const End&) const = default;
+    };
+    auto text = [](const testing_support::AnalyticsRecord::Event& e, const char* key) {
+        auto v = e.Value(key);
+        return v ? std::get<std::string>(*v) : std::string("-");
+    };
+    std::vector<End> ends;
+    for (const auto* e : analytics->Named("level_end"))
+        ends.push_back(
+            {text(*e, "level"), text(*e, "success"), text(*e, "is_first_play"), text(*e, "lose_cause")});
+    std::string l = std::to_string(level), next = std::to_string(level + 1);
+    EXPECT_EQ(ends,
+              (std::vector<End>{
+                  {l, "false", "true", "retry"}, {l, "true", "false", "-"}, {next, "true", "true", "-"}}));
+    std::vector<std::string> ups;
+    for (const auto* e : analytics->Named("level_up")) ups.push_back(text(*e, "level"));
+    EXPECT_EQ(ups, (std::vector<std::string>{l, next}));
 }
 
 TEST_F(GameSceneTest, ABoosterRequestWhileCatsMoveIsDropped) {

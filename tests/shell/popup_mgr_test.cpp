@@ -130,7 +130,7 @@ TEST_F(PopupTest, ShowsAndHidesAreRecordedWithTheLayerEvents) {
     EXPECT_EQ(Count("popup_hidden", "name", "PopupLose"), 1);
     EXPECT_EQ(Count("popup_hidden", "name", "PopupRetry"), 1);
     EXPECT_EQ(Count("popup", "name", "lose"), 1);
-    EXPECT_EQ(Outbound("EventTracking.SetCurrentScreenName"), 2);  // PopupLose, PopupRetry
+    EXPECT_EQ(Screens(), (std::vector<std::string>{"PopupLose", "PopupRetry"}));
 }
 
 TEST_F(PopupTest, SettingsOpenFromTheHudAndItsSwitchesStoreAndMute) {
@@ -142,7 +142,8 @@ TEST_F(PopupTest, SettingsOpenFromTheHudAndItsSwitchesStoreAndMute) {
     EXPECT_TRUE(small->blackFiller->ActiveSelf());
     auto* setting = Velloran::FindPopupSetting();
     EXPECT_TRUE(setting->btnSFX->IsOn());  // absent counts as on
-    EXPECT_EQ(LastOutbound("EventTracking.SetCurrentScreenName")["screenName"], "PopupSetting");
+    ASSERT_FALSE(Screens().empty());
+    EXPECT_EQ(Screens().back(), "PopupSetting");
 
     ASSERT_TRUE(engine::Input::PressButton("btnSFX").Ok());
     EXPECT_FALSE(setting->btnSFX->IsOn());
@@ -175,7 +176,8 @@ TEST_F(PopupTest, TheHomeButtonOpensTheHomePanel) {
     EXPECT_TRUE(home->IsShown());
     EXPECT_TRUE(home->mail->ActiveSelf());
     EXPECT_EQ(homeShowed, 1);
-    EXPECT_EQ(LastOutbound("EventTracking.SetCurrentScreenName")["screenName"], "PopupHome");
+    ASSERT_FALSE(Screens().empty());
+    EXPECT_EQ(Screens().back(), "PopupHome");
     ASSERT_TRUE(engine::Input::PressButton("btnPlay").Ok());
     EXPECT_FALSE(home->IsShown());
 }

@@ -4,6 +4,8 @@
 
 #include "data/BoosterPackSO.h"
 #include "data/PlayerDataSO.h"
+#include "sdk/ads/AdsManager.h"
+#include "sdk/kernel/Kernel.h"
 #include "shell/SDKManager.h"
 
 namespace shell_test {
@@ -18,14 +20,28 @@ protected:
         player = std::make_unique<Velloran::PlayerDataSO>();
         player->InitData();
         player->CurrentLevel = 10;
-        Velloran::Outbound::UsePlayer(player.get());
+        Velloran::Progress::UsePlayer(player.get());
+        // The SDK's object with the ad policy the gate asks.
+        auto* root = engine::GameObject::Create("Kernel", nullptr, false);
+        root->AddComponent<Kernel>();
+        engine::GameObject::Create("AdsManager", &root->transform())->AddComponent<AdsManager>();
+        root->SetActive(true);
     }
     SDKManager& Sdk() { return *SDKManager::Instance(); }
     // What an earlier run's fetch left in the preferences for this run's reads.
     static void Mirror(int threshold) {
         engine::Preferences::SetInt("remote_value_start_level_show_interstitial", threshold);
     }
-    int AdRequests() { return Outbound("AdsManager.ShowInterstitial"); }
+    int AdRequests() { return Count("ad_request"); }
+    // The values of the last attribution event of this name.
+    AfValues LastAttribution(const std::string& name) {
+        auto sent = analytics->AttributionNamed(name);
+        return sent.empty() ? AfValues{} : sent.back()->Values;
+    }
+    Params LastParams(const char* name) {
+        const auto* e = analytics->Last(name);
+        return e ? e->Parameters : Params{};
+    }
 
     std::unique_ptr<Velloran::PlayerDataSO> player;
 };
@@ -53,11 +69,12 @@ TEST_F(SdkManagerTest, ARemoteThresholdOfTwoIsReadAgainOnEveryCall) {
 
 TEST_F(SdkManagerTest, TheCooldownRefusesWithoutChangingItAndEndsAfterThirtyOneSeconds) {
     ASSERT_TRUE(Sdk().ShowInterstitial("next_level"));
-    auto request = LastOutbound("AdsManager.ShowInterstitial");
+    auto request = Last("ad_request");
+    EXPECT_EQ(request["format"], "interstitial");
     EXPECT_EQ(request["placement"], "next_level");
     EXPECT_EQ(request["isOnFocus"], false);
     EXPECT_EQ(request["level"], INT_MAX);
-    EXPECT_EQ(LastOutbound("EventTracking.LogEventAppflyerShowInter")["placement"], "next_level");
+    EXPECT_EQ(LastAttribution("show_interstitial"), (AfValues{{"placement", "next_level"}}));
     EXPECT_FLOAT_EQ(Sdk().InterstitialTime(), 31);
 
     harness->Seconds(10);
@@ -94,30 +111,32 @@ TEST_F(SdkManagerTest, OnFocusLeavesThePlayCountAlone) {
 TEST_F(SdkManagerTest, CurrencyEventsCarryTheLastScreen) {
     Sdk().LogScreenView("PopupShop");
     EXPECT_EQ(Sdk().LastScreen, "PopupShop");
-    EXPECT_EQ(LastOutbound("EventTracking.SetCurrentScreenName")["screenName"], "PopupShop");
+    EXPECT_EQ(Screens(), (std::vector<std::string>{"PopupShop"}));
     Sdk().LogCoinEarned(40, "complete", "x2_coin");
-    auto earn = LastOutbound("EventTracking.EarnVirtualCurrency");
-    EXPECT_EQ(earn["name"], "coin");
-    EXPECT_EQ(earn["value"], 40);
-    EXPECT_EQ(earn["placement"], "PopupShop");
-    EXPECT_EQ(earn["itemType"], "complete");
-    EXPECT_EQ(earn["itemId"], "x2_coin");
+    EXPECT_EQ(LastParams("earn_virtual_currency"), (Params{{"virtual_currency_name", "coin"},
+                                                           {"value", 40.0},
+                                                           {"placement", "PopupShop"},
+                                                           {"item_type", "complete"},
+                                                           {"item_id", "x2_coin"},
+                                                           {"network_connect_type", "wifi"}}));
     Sdk().LogCoinSpent(50, "skin", "cat_3");
-    auto spend = LastOutbound("EventTracking.SpendVirtualCurrency");
-    EXPECT_EQ(spend["value"], 50);
-    EXPECT_EQ(spend["placement"], "PopupShop");
+    auto spend = analytics->Last("spend_virtual_currency");
+    ASSERT_NE(spend, nullptr);
+    EXPECT_EQ(spend->Value("value"), Korvex::Clients::ParamValue(50.0));
+    EXPECT_EQ(spend->Value("placement"), Korvex::Clients::ParamValue(std::string("PopupShop")));
 
     Velloran::BoosterPackSO booster;
     booster.Name = "Extra Branch";
     booster.UsageNumber = 3;
     Sdk().LogRewardBooster(booster);
-    auto reward = LastOutbound("EventTracking.EarnVirtualCurrency");
-    EXPECT_EQ(reward["name"], "booster_extra_branch");
-    EXPECT_EQ(reward["value"], 3);
-    EXPECT_EQ(reward["itemType"], "booster");
-    EXPECT_EQ(reward["itemId"], "");
+    EXPECT_EQ(LastParams("earn_virtual_currency"), (Params{{"virtual_currency_name", "booster_extra_branch"},
+                                                           {"value", 3.0},
+                                                           {"placement", "PopupShop"},
+                                                           {"item_type", "booster"},
+                                                           {"item_id", ""},
+                                                           {"network_connect_type", "wifi"}}));
     Sdk().LogClickShop("shop_cat");
-    EXPECT_EQ(LastOutbound("EventTracking.LogEventShowShop")["action"], "shop_cat");
+    EXPECT_EQ(LastParams("click_shop"), (Params{{"action", "shop_cat"}, {"network_connect_type", "wifi"}}));
 }
 
 }  // namespace

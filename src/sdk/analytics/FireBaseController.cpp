@@ -1,10 +1,14 @@
 #include "sdk/analytics/FireBaseController.h"
 
+#include <typeinfo>
+
+#include "common/Singleton.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/Preferences.h"
 #include "sdk/analytics/KorvexAnalyticTracker.h"
-#include "sdk/analytics/SdkOutbound.h"
+#include "sdk/analytics/KorvexTrackingHelper.h"
+#include "sdk/analytics/PlatformClients.h"
 #include "sdk/kernel/DevLog.h"
 #include "sdk/kernel/ParameterValueRetriever.h"
 #include "sdk/kernel/SdkReset.h"
@@ -14,7 +18,6 @@ void FireBaseController::ResetShared() {
     FireBaseRemoteReady = false;
     DependencyStatusAvailable = false;
     dependencyStatus = DependencyStatus::UnavailableOther;
-    KorvexAnalyticTracker::FirebaseReady = false;
 }
 
 void FireBaseController::Awake() {
@@ -23,7 +26,10 @@ void FireBaseController::Awake() {
 
 void FireBaseController::Register() {
     SetInitialized(true);
-    CheckAndFixDependenciesAsync(*this, [this](DependencyStatus status) { OnDependencyAnswer(status); });
+    engine::Weak<FireBaseController> self(this);
+    PlatformClients::Analytics().CheckAndFixDependencies([self](DependencyStatus status) {
+        if (auto* s = self.Get()) s->OnDependencyAnswer(status);
+    });
     if (auto* ready = RemoteConfigReady()) {
         _onReady = ready->Add([this](bool) {
             DevLog::Info(LogType::Service, "FireBaseController initialized");
@@ -45,20 +51,67 @@ engine::Routine FireBaseController::RemoteFetchedNextFrame() {
 
 void FireBaseController::OnDependencyAnswer(DependencyStatus status) {
     dependencyStatus = status;
-    engine::Log::Info("CheckAndFixDependenciesAsync {}", ToString(status));
+    const char* name = Korvex::Clients::DependencyStatusName(status);
+    engine::Log::Info("CheckAndFixDependenciesAsync {}", name);
     DependencyStatusAvailable = true;
-    if (status != DependencyStatus::Available) {
-        engine::Log::Error("Could not resolve all Fire base dependencies: {}", ToString(status));
-        return;
-    }
-    InitializeFirebase();
+    if (status != DependencyStatus::Available)
+        engine::Log::Error("Could not resolve all Fire base dependencies: {}", name);
+    else
+        InitializeFirebase();
+    StartRoutine(FlushQueueLater());
+}
+
+engine::Routine FireBaseController::FlushQueueLater() {
+    co_await engine::WaitForSeconds(QUEUE_FLUSH_DELAY);
+    KorvexTrackingHelper::TryToPostQueues();
 }
 
 void FireBaseController::InitializeFirebase() {
-    auto* controller = remoteConfigController.Get();
-    if (!controller) return;
-    // This controller has no defaults of its own; a duplicate key stops remote configuration here.
-    if (controller->SetDefaults(nullptr)) controller->FetchDataAsync(true);
+    InitFireBaseAnalytics();
+    if (auto* controller = remoteConfigController.Get()) {
+        // This controller has no defaults of its own; a duplicate key stops remote configuration here.
+        if (controller->SetDefaults(nullptr)) controller->FetchDataAsync(true);
+    }
+    engine::Weak<FireBaseController> self(this);
+    RequestInstallationId([self](const std::string& id) {
+        if (auto* s = self.Get()) s->FirebaseInstanceId = id;
+    });
+}
+
+void FireBaseController::RequestInstallationId(std::function<void(const std::string&)> onId) {
+    PlatformClients::Analytics().GetInstallationId([onId = std::move(onId)](std::optional<std::string> id) {
+        if (!LogTaskCompletion(id ? TaskOutcome::Completed : TaskOutcome::Faulted, "Installations",
+                               "no installation id"))
+            return;
+        engine::Log::Info("Installations {}", *id);
+        onId(*id);
+    });
+}
+
+void FireBaseController::InitFireBaseAnalytics() {
+    PlatformClients::Analytics().SetCollectionEnabled(true);
+    LogEvent(EventNameEnum::app_loading);
+    if (engine::Preferences::GetInt(FIRST_OPEN_KEY, 0) == 0) {
+        LogEvent(std::string(ToString(FireBaseDefaultEvent::my_first_open)));
+        engine::Preferences::SetInt(FIRST_OPEN_KEY, 1);
+    }
+}
+
+bool FireBaseController::LogTaskCompletion(TaskOutcome outcome, std::string_view operation,
+                                           std::string_view error) {
+    switch (outcome) {
+        case TaskOutcome::Cancelled:
+            engine::Log::Info("{} canceled.", operation);
+            return false;
+        case TaskOutcome::Faulted:
+            engine::Log::Error("{} encounted an error.", operation);
+            if (!error.empty()) engine::Log::Error("{}", error);
+            return false;
+        case TaskOutcome::Completed:
+            break;
+    }
+    engine::Log::Info("{} completed", operation);
+    return true;
 }
 
 bool FireBaseController::CanSend() const {
@@ -67,22 +120,17 @@ bool FireBaseController::CanSend() const {
     return false;
 }
 
+void FireBaseController::Send(const std::string& eventName,
+                              const std::vector<Korvex::Clients::Param>& parameters) {
+    PlatformClients::Analytics().LogEvent(eventName, parameters);
+}
+
 void FireBaseController::LogEvent(const std::string& eventName) {
-    LogEvent(eventName, LogParameters{});
+    if (CanSend()) Send(eventName, {});
 }
 
 void FireBaseController::LogEvent(EventNameEnum eventName) {
     LogEvent(std::string(ToString(eventName)));
-}
-
-void FireBaseController::LogEvent(const std::string& eventName, const LogParameters& parameters) {
-    if (!CanSend()) return;
-    SdkOutbound::Record("FireBaseController.LogEvent",
-                        {{"event", eventName}, {"parameters", SdkOutbound::ToJson(parameters)}});
-}
-
-void FireBaseController::LogEvent(EventNameEnum eventName, const LogParameters& parameters) {
-    LogEvent(std::string(ToString(eventName)), parameters);
 }
 
 void FireBaseController::LogEvent(const std::string& eventName, const std::string& paramName,
@@ -90,13 +138,42 @@ void FireBaseController::LogEvent(const std::string& eventName, const std::strin
     LogEvent(eventName, LogParameters{LogParameter(paramName, paramValue)});
 }
 
-void FireBaseController::SetUserProperty(const std::string& property, const std::string& value) {
-    if (!CanSend()) return;
-    SdkOutbound::Record("FireBaseController.SetUserProperty", {{"property", property}, {"value", value}});
+void FireBaseController::LogEvent(const std::string& eventName, const std::string& paramName,
+                                  int paramValue) {
+    LogEvent(eventName, LogParameters{LogParameter(paramName, paramValue)});
 }
 
-void FireBaseController::LogCrashException(const std::string& message) {
-    SdkOutbound::Record("FireBaseController.LogCrashException", {{"message", message}});
+void FireBaseController::LogEvent(const std::string& eventName, const std::string& paramName,
+                                  float paramValue) {
+    LogEvent(eventName, LogParameters{LogParameter(paramName, paramValue)});
+}
+
+void FireBaseController::LogEvent(const std::string& eventName, const LogParameters& parameters) {
+    if (CanSend()) Send(eventName, ClientParams(parameters));
+}
+
+void FireBaseController::LogEvent(EventNameEnum eventName, const LogParameters& parameters) {
+    LogEvent(std::string(ToString(eventName)), parameters);
+}
+
+void FireBaseController::LogEvent(const std::string& eventName, const LogParameter& logParameter) {
+    if (DependencyStatusAvailable) Send(eventName, {logParameter.Param});
+}
+
+void FireBaseController::SetUserProperty(const std::string& property, const std::string& value) {
+    if (CanSend()) PlatformClients::Analytics().SetUserProperty(property, value);
+}
+
+void FireBaseController::LogCrash(std::string_view message) {
+    PlatformClients::Analytics().LogCrash(message);
+}
+
+void FireBaseController::LogCrashException(const std::exception& e) {
+    LogCrash(Velloran::FullTypeName(typeid(e)) + ": " + e.what());
+}
+
+void FireBaseController::LogCrashException(std::string_view what) {
+    LogCrash(what);
 }
 
 int FireBaseController::UserPropertyLevel() {
@@ -105,4 +182,10 @@ int FireBaseController::UserPropertyLevel() {
 
 void FireBaseController::SetUserPropertyLevel(int level) {
     engine::Preferences::SetInt(DummyLogParameterValueRetriever::LEVEL_KEY, level);
+}
+
+LogParameters FireBaseController::GetAdmobParameter(int step, LogParameters parameters,
+                                                    AdTypeLog adType) const {
+    if (!customTrackingScript) return parameters;
+    return customTrackingScript(step, std::move(parameters), adType);
 }

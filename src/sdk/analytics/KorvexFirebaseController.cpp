@@ -3,7 +3,8 @@
 #include <memory>
 
 #include "engine/core/Log.h"
-#include "sdk/analytics/DependencyCheck.h"
+#include "sdk/analytics/FireBaseController.h"
+#include "sdk/analytics/PlatformClients.h"
 #include "sdk/kernel/SdkReset.h"
 
 namespace Korvex {
@@ -22,12 +23,19 @@ void FirebaseController::ResetShared() {
 
 void FirebaseController::Start() {
     InstallSdkReset();
-    CheckAndFixDependenciesAsync(*this, [](DependencyStatus status) {
-        if (status != DependencyStatus::Available) {
-            engine::Log::Error("Could not resolve all Firebase dependencies: {}", ToString(status));
+    engine::Weak<FirebaseController> self(this);
+    PlatformClients::Analytics().CheckAndFixDependencies([self](Clients::DependencyStatus status) {
+        if (!self.Get()) return;
+        if (status != Clients::DependencyStatus::Available) {
+            engine::Log::Error("Could not resolve all Firebase dependencies: {}",
+                               Clients::DependencyStatusName(status));
             return;
         }
         IsFirebaseReadied = true;
+        PlatformClients::Analytics().SetCollectionEnabled(true);
+        FireBaseController::RequestInstallationId([self](const std::string& id) {
+            if (auto* s = self.Get()) s->InstallationId = id;
+        });
         OnFirebaseInitialized().Invoke();
     });
 }

@@ -113,9 +113,14 @@ struct AnalyticsClientOptions {
 
 // What the outbox holds and has done, for diagnostics and the automation driver.
 struct OutboxStats {
-    std::int64_t Pending = 0;   // records not yet uploaded (all of them without a collector)
+    // Records not yet uploaded (all of them without a collector); those left by earlier runs count
+    // once the outbox has read its file, a moment after the start.
+    std::int64_t Pending = 0;
     std::int64_t Uploaded = 0;  // records a collector accepted this run
     std::int64_t Dropped = 0;   // oldest records dropped because the outbox hit its cap
+    // Read back on start and skipped: a last line a kill cut short, and lines that were no record.
+    std::int64_t TornLines = 0;
+    std::int64_t BadLines = 0;
 };
 
 struct AnalyticsClientSet {

@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
-#include <mutex>
 #include <system_error>
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
+#include "sdk/clients/Curl.h"
 #include "sdk/clients/Strings.h"
 #include "sdk/clients/Url.h"
 
@@ -20,17 +19,13 @@ namespace {
 using Strings::EqualNoCase;
 using Strings::Trim;
 
-// curl_global_init is not safe to race with other curl calls; once per process is enough.
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct EasyDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    const CurlApi* curl = nullptr;
+    void operator()(CURL* c) const { curl->curl_easy_cleanup(c); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    const CurlApi* curl = nullptr;
+    void operator()(curl_slist* l) const { curl->curl_slist_free_all(l); }
 };
 
 // What the callbacks fill while the transfer runs.
@@ -104,13 +99,15 @@ HttpResponse Fail(HttpFailure failure, std::string error) {
 HttpResponse Perform(const std::string& url, const std::string_view* postJson, const HttpHeaders& headers,
                      const HttpOptions& options) {
     if (!IsHttpUrl(url)) return Fail(HttpFailure::BadRequest, "not an http:// or https:// URL");
-    GlobalInit();
-    std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+    const auto& library = Curl();
+    if (!library.Functions) return Fail(HttpFailure::Other, "libcurl could not be opened: " + library.Error);
+    const CurlApi& api = *library.Functions;
+    std::unique_ptr<CURL, EasyDeleter> curl(api.curl_easy_init(), EasyDeleter{&api});
     if (!curl) return Fail(HttpFailure::Other, "could not start a request");
 
-    std::unique_ptr<curl_slist, ListDeleter> list;
-    auto add = [&list](const std::string& line) {
-        curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+    std::unique_ptr<curl_slist, ListDeleter> list(nullptr, ListDeleter{&api});
+    auto add = [&](const std::string& line) {
+        curl_slist* grown = api.curl_slist_append(list.get(), line.c_str());
         if (!grown) return false;
         (void)list.release();
         list.reset(grown);
@@ -127,40 +124,43 @@ HttpResponse Perform(const std::string& url, const std::string_view* postJson, c
     t.maxBody = options.MaxBodyBytes;
     char errorText[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // time-outs without SIGALRM: we run on worker threads
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.ConnectTimeout.count()));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.TotalTimeout.count()));
-    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");  // whatever curl can decode
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "Velloran");
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+    api.curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    // The library is chosen at run time: one too old to restrict the protocols must not follow a
+    // redirect to file:// or anything else, so the request is refused instead.
+    if (api.curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") != CURLE_OK ||
+        api.curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") != CURLE_OK)
+        return Fail(HttpFailure::Other, "this libcurl cannot restrict requests to http and https");
+    api.curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    api.curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    api.curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // time-outs without SIGALRM: we run on worker threads
+    api.curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.ConnectTimeout.count()));
+    api.curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.TotalTimeout.count()));
+    api.curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");  // whatever curl can decode
+    api.curl_easy_setopt(c, CURLOPT_USERAGENT, "Velloran");
+    api.curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    api.curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnBody);
+    api.curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    api.curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &OnHeader);
+    api.curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
     if (postJson) {
         // No "Expect: 100-continue": collectors rarely answer it and curl would wait a second.
         if (!add("Content-Type: application/json") || !add("Expect:"))
             return Fail(HttpFailure::Other, "out of memory for headers");
-        curl_easy_setopt(c, CURLOPT_POST, 1L);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, postJson->data());
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postJson->size()));
+        api.curl_easy_setopt(c, CURLOPT_POST, 1L);
+        api.curl_easy_setopt(c, CURLOPT_POSTFIELDS, postJson->data());
+        api.curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postJson->size()));
     }
-    if (list) curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
+    if (list) api.curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
 
-    CURLcode code = curl_easy_perform(c);
+    CURLcode code = api.curl_easy_perform(c);
     HttpResponse& r = t.response;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.Status);
+    api.curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.Status);
     if (code == CURLE_WRITE_ERROR && t.tooLarge) {
         r.Failure = HttpFailure::TooLarge;
         r.Error = fmt::format("body larger than {} bytes", t.maxBody);
     } else if (code != CURLE_OK) {
         r.Failure = Classify(code);
-        r.Error = errorText[0] ? std::string(Trim(errorText)) : curl_easy_strerror(code);
+        r.Error = errorText[0] ? std::string(Trim(errorText)) : api.curl_easy_strerror(code);
     }
     if (!r.Answered()) r.Body.clear();
     return std::move(r);
@@ -186,12 +186,14 @@ std::optional<std::chrono::seconds> HttpResponse::RetryAfter() const {
         if (ec != std::errc() || end != value.data() + value.size()) return std::nullopt;
         return std::chrono::seconds(seconds);
     }
-    std::time_t until = curl_getdate(std::string(value).c_str(), nullptr);
+    const CurlApi* curl = Curl().Functions.get();
+    if (!curl) return std::nullopt;  // no date reader: as if the header were unreadable
+    std::time_t until = curl->curl_getdate(std::string(value).c_str(), nullptr);
     if (until == -1) return std::nullopt;
     // Against the server's clock when it says what time it is, so a wrong local clock does not count.
     std::time_t now = std::time(nullptr);
     if (auto date = Header("Date"))
-        if (std::time_t sent = curl_getdate(date->c_str(), nullptr); sent != -1) now = sent;
+        if (std::time_t sent = curl->curl_getdate(date->c_str(), nullptr); sent != -1) now = sent;
     return std::chrono::seconds(until > now ? until - now : 0);
 }
 

@@ -58,19 +58,6 @@ private:
     DummyLogParameterValueRetriever _fallback;
 };
 
-AfEventValues AttributionValues(const LogParameters& logs) {
-    AfEventValues values;
-    for (const auto& p : logs) {
-        for (const auto& [key, _] : values)
-            if (key == p.stringKey)
-                throw std::logic_error(
-                    fmt::format("attribution event parameter \"{}\" given twice", p.stringKey));
-        values.emplace_back(p.stringKey,
-                            p.HasTextValue() ? std::optional<std::string>(p.stringValue) : std::nullopt);
-    }
-    return values;
-}
-
 }  // namespace
 
 const char* ToString(DeviceSegment segment) {
@@ -183,9 +170,7 @@ void Kernel::LogAnalytics(const std::string& eventName, const LogParameters& log
 }
 
 void Kernel::LogAppFlyer(EventNameEnumForAf eventName, const LogParameters& logs) {
-    auto values = AttributionValues(logs);
-    if (auto* appsFlyer = ResolveDirty<AppFlyerController>())
-        appsFlyer->SendEvent(std::string(ToString(eventName)), values);
+    AppFlyerController::SendEvent(std::string(ToString(eventName)), AttributionValues(logs));
 }
 
 void Kernel::LogInterstitial(const std::string& placementName, const LogParameters& logs) {

@@ -5,6 +5,7 @@
 #include "sdk/analytics/AppFlyerController.h"
 #include "sdk/analytics/FacebookController.h"
 #include "sdk/analytics/FireBaseController.h"
+#include "sdk/analytics/SdkSettings.h"
 #include "sdk/kernel/Kernel.h"
 #include "sdk/remote_config/RemoteConfigController.h"
 
@@ -25,7 +26,13 @@ Kernel* BuildKernelObject() {
     auto* remote = firebase->gameObject().AddComponent<RemoteConfigController>();
     remote->defaults = RemoteConfigDefaults::Shipped();
     firebase->remoteConfigController = remote;
-    ServiceObject<AppFlyerController>(root, "AppFlyerController");
+    auto* appsFlyer = ServiceObject<AppFlyerController>(root, "AppFlyerController");
+    SdkSettings settings = SdkSettings::Load();
+    appsFlyer->devKey = settings.devKey;
+    appsFlyer->appID_GP = settings.appID_GP;
+    appsFlyer->appID_IOS = settings.appID_IOS;
+    appsFlyer->UWPAppID = settings.UWPAppID;
+    appsFlyer->isDebug = settings.isDebug;
     ServiceObject<FacebookController>(root, "FacebookController");
     ServiceObject<AdsManager>(root, "AdsManager");
     kernel->fireBase = firebase;

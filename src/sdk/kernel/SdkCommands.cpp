@@ -6,6 +6,9 @@
 #include "engine/automation/Commands.h"
 #include "engine/platform/AppLifecycle.h"
 #include "sdk/analytics/FireBaseController.h"
+#include "sdk/analytics/KorvexAnalyticTracker.h"
+#include "sdk/analytics/KorvexTrackingHelper.h"
+#include "sdk/analytics/PlatformClients.h"
 #include "sdk/kernel/Kernel.h"
 #include "sdk/remote_config/RemoteConfigController.h"
 #include "sdk/remote_config/RemoteConfigHelper.h"
@@ -93,6 +96,14 @@ Json KernelCommand(const Json&) {
                 {"services", std::move(services)}};
 }
 
+Json AnalyticsCommand(const Json&) {
+    auto stats = PlatformClients::Stats();
+    return Json{{"ready", KorvexAnalyticTracker::FirebaseReady},
+                {"queued", KorvexTrackingHelper::NotReadyQueues.size()},
+                {"outbox", stats.Pending},
+                {"uploaded", stats.Uploaded}};
+}
+
 }  // namespace
 
 void RegisterSdkCommands() {
@@ -100,4 +111,5 @@ void RegisterSdkCommands() {
     a::Register("remote", RemoteCommand);
     a::Register("remote_get", RemoteGetCommand);
     a::Register("kernel", KernelCommand);
+    a::Register("analytics", AnalyticsCommand);
 }

@@ -1,5 +1,5 @@
 #pragma once
 
 // Automation commands of the SDK (docs/automation.md): `app` (pause and focus through the path the
-// platform's events take), `remote`, `remote_get` and `kernel`.
+// platform's events take), `remote`, `remote_get`, `kernel` and `analytics`.
 void RegisterSdkCommands();

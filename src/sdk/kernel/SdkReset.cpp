@@ -1,8 +1,12 @@
 #include "sdk/kernel/SdkReset.h"
 
 #include "engine/core/World.h"
+#include "sdk/ads/AdsManager.h"
 #include "sdk/analytics/FireBaseController.h"
+#include "sdk/analytics/KorvexAnalyticTracker.h"
 #include "sdk/analytics/KorvexFirebaseController.h"
+#include "sdk/analytics/KorvexTrackingHelper.h"
+#include "sdk/analytics/PlatformClients.h"
 #include "sdk/kernel/Kernel.h"
 #include "sdk/remote_config/FirebaseRemoteConfig.h"
 #include "sdk/remote_config/RemoteConfigController.h"
@@ -16,6 +20,10 @@ void InstallSdkReset() {
                 Kernel::ResetShared();
                 SharedRemoteConfigController::ResetShared();
                 FireBaseController::ResetShared();
+                KorvexAnalyticTracker::ResetShared();
+                KorvexTrackingHelper::ResetShared();
+                PlatformClients::Reset();
+                AdsManager::AppLeaving = false;
                 RemoteValues::Reset();
                 Korvex::FirebaseController::ResetShared();
                 Korvex::FirebaseRemoteConfig::ResetShared();

@@ -251,7 +251,7 @@ void RemoteConfigController::FetchComplete(FetchOutcome outcome) {
     if (!_readyRaised) {
         _readyRaised = true;
         Ready.Invoke(true);
-        if (auto* appsFlyer = Kernel::ResolveDirty<AppFlyerController>()) appsFlyer->SendEvent("LaunchApp");
+        AppFlyerController::SendEvent("LaunchApp");
         if (auto* firebase = Kernel::ResolveDirty<FireBaseController>())
             firebase->LogEvent(std::string(ToString(EventNameEnum::app_loading)));
     }

@@ -99,13 +99,15 @@ void UseClient(std::unique_ptr<IRemoteValuesClient> client) {
 
 namespace {
 
-// The client may read its clock on a worker (a fetch time, a throttling end); the game's clock
-// moves on the main thread, so the client reads a copy taken at the start of every frame.
+// The game's clock moves on the main thread; readers elsewhere take a copy stamped at the start of
+// every frame.
 std::atomic<std::int64_t> g_wallNow{0};
 
 void StampWallClock() {
     g_wallNow = engine::DateSource::WallNow().time_since_epoch().count();
 }
+
+}  // namespace
 
 Korvex::Clients::WallClock FrameWallClock() {
     static const bool installed = [] {
@@ -118,8 +120,6 @@ Korvex::Clients::WallClock FrameWallClock() {
         return std::chrono::system_clock::time_point(std::chrono::system_clock::duration(g_wallNow.load()));
     };
 }
-
-}  // namespace
 
 IRemoteValuesClient& Client() {
     RemoteValuesState& s = TheRemoteValues();

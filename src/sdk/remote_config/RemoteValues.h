@@ -42,6 +42,11 @@ void SetDefaults(std::string_view owner, const Defaults& defaults);
 // main thread, never inside this call.
 void Fetch(std::chrono::seconds cacheExpiration, std::function<void(FetchOutcome)> done);
 
+// The wall clock as it stood at the start of the current frame, readable from any thread: clients
+// that stamp or schedule on workers read it instead of the game's clock, which moves on the main
+// thread.
+Korvex::Clients::WallClock FrameWallClock();
+
 // A clock reading as local "YYYY-MM-DD HH:MM:SS", for the log.
 std::string FormatTime(std::chrono::system_clock::time_point t);
 
