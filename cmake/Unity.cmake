@@ -11,6 +11,13 @@
 option(VELLORAN_UNITY "Compile sources in batches (unity build)" ON)
 set(VELLORAN_UNITY_BATCH_SIZE "" CACHE STRING "Batch size for every target (empty: each target's own)")
 
+# GCC warns about anonymous-namespace types used by types outside the main file; in a batch every
+# source is an included file, so each fixture and coroutine frame would warn. The file-by-file
+# build (-DVELLORAN_UNITY=OFF) still reports the real cases, in headers.
+if(VELLORAN_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+
 function(velloran_unity target batch_size)
   if(NOT VELLORAN_UNITY)
     return()
