@@ -5,7 +5,10 @@
 #include <optional>
 #include <set>
 
+#include "common/Enums.h"
+#include "core/BoardMath.h"
 #include "core/rules/LevelPuzzle.h"
+#include "tools/levels/Ramp.h"
 #include "tools/levels/Rng.h"
 
 namespace Velloran::LevelTool {
@@ -79,6 +82,15 @@ struct FirstModeLevel {
 };
 constexpr FirstModeLevel FIRST_MODE_LEVELS[] = {
     {142, BOOM}, {154, CLOCK}, {164, ICE}, {174, PRISON}, {207, CAGE}};
+
+// Plain normal levels from here on aim at a player score rising evenly from the first to the last
+// target; a breather aims at the target of the level this many levels before it.
+constexpr int RAMP_TARGET_FIRST = 100;
+constexpr double NORMAL_TARGET_FIRST = 52.0;
+constexpr double NORMAL_TARGET_LAST = 92.0;
+constexpr int BREATHER_STEP_BACK = 150;
+constexpr double CHALLENGE_TARGET_FIRST = 32.0;
+constexpr double CHALLENGE_TARGET_LAST = 94.0;
 
 int Clamp(int v, int lo, int hi) {
     return std::max(lo, std::min(hi, v));
@@ -255,6 +267,7 @@ namespace {
 struct Candidate {
     LevelData Record;
     DifficultyMeasures Measures;
+    double Score = 0.0;  // the player score, measured only when the plan aims at one
 };
 
 // Bomb counts for a set placed on a level: what the record says, or enough for the level's own
@@ -297,6 +310,7 @@ std::optional<Candidate> TryCandidate(Series series, int index, const LevelPlan&
         return std::nullopt;
     }
     if (plan.ExtraBranchHelps && !ExtraBranchHelps(puzzle.Value())) return std::nullopt;
+    if (plan.TargetScore > 0) c.Score = PlayerScore(m, RandomPlayOf(puzzle.Value(), c.Record.level, series));
     return c;
 }
 
@@ -312,6 +326,17 @@ Rules::MeasureOptions GenerationMeasureOptions() {
     opts.Limits.ShortestStates = 20'000;
     opts.DeadEndStates = 1'500;
     return opts;
+}
+
+double NormalTargetScore(int level) {
+    const double x =
+        std::clamp(static_cast<double>(level - RAMP_TARGET_FIRST) / (1000 - RAMP_TARGET_FIRST), -0.2, 1.0);
+    return NORMAL_TARGET_FIRST + (NORMAL_TARGET_LAST - NORMAL_TARGET_FIRST) * x;
+}
+
+double ChallengeTargetScore(int index) {
+    const double x = std::clamp(static_cast<double>(index) / 299.0, 0.0, 1.0);
+    return CHALLENGE_TARGET_FIRST + (CHALLENGE_TARGET_LAST - CHALLENGE_TARGET_FIRST) * x;
 }
 
 LevelPlan NormalSpec(int level, std::uint64_t seed) {
@@ -365,6 +390,13 @@ LevelPlan NormalSpec(int level, std::uint64_t seed) {
     plan.MinLength = level < 16 ? 4 : 6;
     // Every tenth level is a breather; otherwise each band climbs from easy to hard.
     plan.Quantile = level % 10 == 9 ? 0.1 : 0.2 + 0.7 * band;
+    if (level >= RAMP_TARGET_FIRST && BoardMath::ObstacleSchedule(level).Mode == GameMode::None &&
+        !IsBombLevel(level)) {
+        // From here plain levels aim at a score that keeps rising to the last level; the band's
+        // quantile alone flattens out once the colours stop growing.
+        plan.TargetScore = NormalTargetScore(level % 10 == 9 ? level - BREATHER_STEP_BACK : level);
+        plan.Candidates = level >= 600 ? 12 : 10;
+    }
     if (IsBombLevel(level)) {
         plan.Colours = std::min(plan.Colours, plan.Capacity == 4 ? 5 : 4);
         plan.Sets = plan.Colours;
@@ -381,6 +413,8 @@ LevelPlan NormalSpec(int level, std::uint64_t seed) {
             plan.Colours = plan.Sets = 5;
             plan.Empty = 2;
             plan.Quantile = 0.3;
+            plan.TargetScore = 0.0;
+            plan.Candidates = 6;
             if (first.Mode == BOOM) plan.MaxLength = 16;
         }
     }
@@ -407,8 +441,12 @@ LevelPlan ChallengeSpec(int index, std::uint64_t seed) {
     plan.MinLength = 6;
     const double ramp = static_cast<double>(index % 40) / 40.0;
     plan.Quantile = index % 10 == 9 ? 0.1 : 0.2 + 0.7 * ramp;
+    plan.TargetScore = ChallengeTargetScore(index % 10 == 9 ? index - BREATHER_STEP_BACK / 5 : index);
+    plan.Candidates = 10;
     // A share of the series carries obstacles, in turn, from the ninth level on.
     if (index >= 8 && index % 4 == 3) {
+        plan.TargetScore = 0.0;
+        plan.Candidates = 6;
         static const int modes[] = {BOOM, CAGE, ICE, CLOCK, PRISON};
         plan.ObstacleMode = modes[(index / 4) % 5];
         plan.ObstaclePairs = (plan.ObstacleMode != PRISON && index >= 100 && rng.Chance(0.5)) ? 2 : 1;
@@ -450,13 +488,23 @@ GeneratedLevel GenerateLevel(Series series, int index, std::uint64_t seed) {
         out.Error = "no acceptable board after " + std::to_string(out.Attempts) + " deals";
         return out;
     }
-    std::stable_sort(accepted.begin(), accepted.end(), [](const Candidate& a, const Candidate& b) {
-        return a.Measures.Score < b.Measures.Score;
-    });
-    const auto pick =
-        static_cast<std::size_t>(std::lround(plan.Quantile * static_cast<double>(accepted.size() - 1)));
+    std::size_t pick = 0;
+    if (plan.TargetScore > 0) {
+        for (std::size_t i = 1; i < accepted.size(); ++i) {
+            if (std::abs(accepted[i].Score - plan.TargetScore) <
+                std::abs(accepted[pick].Score - plan.TargetScore))
+                pick = i;
+        }
+    } else {
+        std::stable_sort(accepted.begin(), accepted.end(), [](const Candidate& a, const Candidate& b) {
+            return a.Measures.Score < b.Measures.Score;
+        });
+        pick =
+            static_cast<std::size_t>(std::lround(plan.Quantile * static_cast<double>(accepted.size() - 1)));
+    }
     out.Record = std::move(accepted[pick].Record);
     out.Measures = accepted[pick].Measures;
+    out.Score = accepted[pick].Score;
     if (series == Series::Challenge) {
         // The allowance grows with the solution: a minute, and five seconds a move, in whole tens.
         const int seconds = 60 + 5 * out.Measures.SolutionLength;
