@@ -172,6 +172,19 @@ RampReport CheckRamp(const MapData& data, Series series, const std::vector<Level
         report.Faults.push_back(at + "the score rises with the level by a rank correlation of " +
                                 Fixed(report.Correlation, 3) + ", below " + Fixed(MIN_RAMP_CORRELATION, 2));
     }
+    // The random tapper is the player's side of the score: on the last levels it must win clearly
+    // less often than on the first, or the levels only look harder to the search.
+    if (report.Windows.size() >= 2) {
+        const auto& a = report.Windows.front();
+        const auto& z = report.Windows.back();
+        if (a.Count > 0 && z.Count > 0 && z.RandomWinRate > a.RandomWinRate - MIN_RANDOM_WIN_DROP) {
+            report.Faults.push_back(at + "a random tapper wins levels " + std::to_string(z.First) + "-" +
+                                    std::to_string(z.Last) + " " + Fixed(100 * z.RandomWinRate, 1) +
+                                    "% of the time, not clearly less than the " +
+                                    Fixed(100 * a.RandomWinRate, 1) + "% of levels " +
+                                    std::to_string(a.First) + "-" + std::to_string(a.Last));
+        }
+    }
     for (std::size_t w = 1; w < report.Windows.size(); ++w) {
         const auto& prev = report.Windows[w - 1];
         const auto& cur = report.Windows[w];
@@ -184,6 +197,70 @@ RampReport CheckRamp(const MapData& data, Series series, const std::vector<Level
         }
     }
     return report;
+}
+
+Chart DifficultyChart(const MapData& data, Series series, const std::vector<LevelDifficulty>& measured,
+                      const RampReport& ramp, const std::string& fileName) {
+    Chart chart;
+    const bool normal = series == Series::Normal;
+    const int first = normal ? NORMAL_RAMP_FIRST : 1;
+    chart.Title = fileName + ": difficulty score by level (rank correlation " + Fixed(ramp.Correlation, 3) +
+                  " over the plain levels and breathers from " + std::to_string(first) + ")";
+    chart.XLabel = normal ? "level" : "challenge level";
+    chart.YLabel = "difficulty score (higher is harder)";
+    chart.XTics = normal ? 100 : 25;
+    // Indices into chart.Series.
+    enum { OPENING, PLAIN, BREATHER, BOMB, CAGE, PRISON, ICE, CLOCK, REPLAY_BOMB, TARGET, MEDIAN, COUNT };
+    chart.Series.resize(COUNT);
+    auto set = [&](int i, const char* title, const char* colour, int point, bool line = false) {
+        chart.Series[static_cast<std::size_t>(i)].Title = title;
+        chart.Series[static_cast<std::size_t>(i)].Colour = colour;
+        chart.Series[static_cast<std::size_t>(i)].PointType = point;
+        chart.Series[static_cast<std::size_t>(i)].Line = line;
+    };
+    set(OPENING, "opening levels (0-99)", "#9a9a9a", 6);
+    set(PLAIN, "plain levels", "#1f5fa8", 7);
+    set(BREATHER, "breathers (every tenth level)", "#2ca02c", 9);
+    set(BOMB, "bomb levels", "#d62728", 5);
+    set(CAGE, "cage levels", "#9467bd", 13);
+    set(PRISON, "prison levels", "#8c564b", 11);
+    set(ICE, "ice levels", "#17becf", 15);
+    set(CLOCK, "clock levels", "#ff7f0e", 3);
+    set(REPLAY_BOMB, "bombs when replayed above 1000 (ending in 1)", "#e377c2", 4);
+    set(MEDIAN, "moving median of plain levels and breathers (51 levels)", "#000000", 0, true);
+    set(TARGET, "generator's target for plain levels", "#b0b0b0", 0, true);
+    std::vector<std::pair<double, double>> rampPoints;
+    for (std::size_t i = 0; i < data.maps.size() && i < measured.size(); ++i) {
+        const auto& record = data.maps[i];
+        const auto kind = KindOf(series, static_cast<int>(i), record);
+        const double x = record.level;
+        const double y = measured[i].Score;
+        int group = PLAIN;
+        if (kind == LevelKind::Opening) {
+            group = OPENING;
+        } else if (kind == LevelKind::Breather) {
+            group = BREATHER;
+        } else if (kind == LevelKind::Obstacles) {
+            int mode = record.modes.empty() ? -1 : record.modes.front().modeIndex;
+            if (mode < 0 && normal) mode = static_cast<int>(BoardMath::ObstacleSchedule(record.level).Mode);
+            group = mode < 0 ? REPLAY_BOMB : BOMB + std::clamp(mode, 0, 4);
+        }
+        chart.Series[static_cast<std::size_t>(group)].Points.emplace_back(x, y);
+        if (kind == LevelKind::Ramp || kind == LevelKind::Breather) {
+            rampPoints.emplace_back(x, y);
+            chart.Series[TARGET].Points.emplace_back(
+                x, normal ? NormalTargetScore(record.level) : ChallengeTargetScore(static_cast<int>(i)));
+        }
+    }
+    constexpr std::size_t HALF = 25;
+    for (std::size_t i = 0; i < rampPoints.size(); ++i) {
+        const std::size_t lo = i >= HALF ? i - HALF : 0;
+        const std::size_t hi = std::min(rampPoints.size(), i + HALF + 1);
+        std::vector<double> around;
+        for (std::size_t k = lo; k < hi; ++k) around.push_back(rampPoints[k].second);
+        chart.Series[MEDIAN].Points.emplace_back(rampPoints[i].first, Median(std::move(around)));
+    }
+    return chart;
 }
 
 }  // namespace Velloran::LevelTool

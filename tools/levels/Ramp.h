@@ -6,6 +6,7 @@
 
 #include "core/rules/Difficulty.h"
 #include "data/LevelData.h"
+#include "tools/levels/Chart.h"
 #include "tools/levels/Generator.h"
 #include "tools/levels/RandomPlayer.h"
 
@@ -73,10 +74,17 @@ struct RampReport {
 
 inline constexpr double MIN_RAMP_CORRELATION = 0.9;
 inline constexpr int RAMP_WINDOW = 100;
+// The random tapper's win rate must fall at least this much from the first window to the last.
+inline constexpr double MIN_RANDOM_WIN_DROP = 0.10;
 
 // The ramp over a file's measured records (one LevelDifficulty per record, in file order): the
 // correlation of score with level and the median of every window of 100 levels must rise.
 RampReport CheckRamp(const MapData& data, Series series, const std::vector<LevelDifficulty>& measured,
                      std::string_view fileName);
+
+// The chart of a measured file: a dot per level in a group per kind and obstacle mode, the moving
+// median of the plain levels and the generator's target.
+Chart DifficultyChart(const MapData& data, Series series, const std::vector<LevelDifficulty>& measured,
+                      const RampReport& ramp, const std::string& fileName);
 
 }  // namespace Velloran::LevelTool

@@ -24,6 +24,7 @@ using namespace Velloran::LevelTool;
 
 constexpr int EXIT_FAULTS = 1;
 constexpr int EXIT_BAD_INPUT = 2;
+constexpr int EXIT_NO_GNUPLOT = 3;
 
 struct Loaded {
     MapData Data;
@@ -89,6 +90,21 @@ int Generate(std::uint64_t seed, const std::string& outDir, int normalCount, int
     return failures == 0 ? 0 : EXIT_FAULTS;
 }
 
+void PrintRamp(const RampReport& ramp, const std::string& name) {
+    std::printf(
+        "%s: score by level, rank correlation %.3f (goal %.2f); with the random player's cleared share "
+        "%.3f\n",
+        name.c_str(), ramp.Correlation, MIN_RAMP_CORRELATION, ramp.RandomCorrelation);
+    std::printf("%11s %5s %7s %9s %7s %9s %7s %8s %8s\n", "levels", "count", "median", "breathers", "median",
+                "obstacles", "median", "rnd-win", "rnd-clr");
+    for (const auto& w : ramp.Windows) {
+        const std::string range = std::to_string(w.First) + "-" + std::to_string(w.Last);
+        std::printf("%11s %5d %7.1f %9d %7.1f %9d %7.1f %7.1f%% %7.1f%%\n", range.c_str(), w.Count, w.Median,
+                    w.Breathers, w.BreatherMedian, w.Obstacles, w.ObstacleMedian, 100.0 * w.RandomWinRate,
+                    100.0 * w.RandomCleared);
+    }
+}
+
 int Verify(const std::string& path, int jobs, bool content, std::size_t maxStates, int placementStarts) {
     auto file = Load(path);
     if (!file) return EXIT_BAD_INPUT;
@@ -102,6 +118,7 @@ int Verify(const std::string& path, int jobs, bool content, std::size_t maxState
     const VerifyReport report = VerifyMap(file->Data, file->Kind, name, options);
     const auto faults = report.AllFaults();
     for (const auto& f : faults) std::printf("%s\n", f.c_str());
+    if (report.Ramp) PrintRamp(*report.Ramp, name);
     if (!report.Placements.empty()) {
         int starts = 0, first = 0, firstLevels = 0, redraws = 0, undecided = 0, most = 0, fewer = 0, bare = 0;
         for (const auto& p : report.Placements) {
@@ -125,21 +142,6 @@ int Verify(const std::string& path, int jobs, bool content, std::size_t maxState
     std::printf("%s: %zu records (%s), %zu solvable, %zu faults\n", name.c_str(), file->Data.maps.size(),
                 file->Kind == Series::Normal ? "normal" : "challenge", report.Solved, faults.size());
     return faults.empty() ? 0 : EXIT_FAULTS;
-}
-
-void PrintRamp(const RampReport& ramp, const std::string& name) {
-    std::printf(
-        "%s: score by level, rank correlation %.3f (goal %.2f); with the random player's cleared share "
-        "%.3f\n",
-        name.c_str(), ramp.Correlation, MIN_RAMP_CORRELATION, ramp.RandomCorrelation);
-    std::printf("%11s %5s %7s %9s %7s %9s %7s %8s %8s\n", "levels", "plain", "median", "breathers", "median",
-                "obstacles", "median", "rnd-win", "rnd-clr");
-    for (const auto& w : ramp.Windows) {
-        const std::string range = std::to_string(w.First) + "-" + std::to_string(w.Last);
-        std::printf("%11s %5d %7.1f %9d %7.1f %9d %7.1f %7.1f%% %7.1f%%\n", range.c_str(), w.Count, w.Median,
-                    w.Breathers, w.BreatherMedian, w.Obstacles, w.ObstacleMedian, 100.0 * w.RandomWinRate,
-                    100.0 * w.RandomCleared);
-    }
 }
 
 int Stats(const std::string& path, bool csv, int jobs) {
@@ -202,15 +204,16 @@ int Render(const std::string& path, int level, const std::string& out) {
 }
 
 int Plot(const std::string& path, const std::string& out, int jobs) {
+    if (!ProgramOnPath("gnuplot")) {
+        std::fprintf(stderr, "error: %s\n", MissingProgramError("gnuplot").c_str());
+        return EXIT_NO_GNUPLOT;
+    }
     auto file = Load(path);
     if (!file) return EXIT_BAD_INPUT;
-    const auto measures = MeasureAll(*file, jobs);
-    std::vector<PlotPoint> points;
-    for (std::size_t i = 0; i < measures.size(); ++i) {
-        const auto& r = file->Data.maps[i];
-        points.push_back({r.level, measures[i].Score, measures[i].Colours, r.maxCatPerBranch()});
-    }
-    if (auto st = RenderPlotPng(points, out); !st) {
+    const auto measured = MeasureAll(*file, jobs);
+    const auto name = std::filesystem::path(path).filename().string();
+    const auto ramp = CheckRamp(file->Data, file->Kind, measured, name);
+    if (auto st = DrawChartPng(DifficultyChart(file->Data, file->Kind, measured, ramp, name), out); !st) {
         std::fprintf(stderr, "error: %s\n", st.Error().c_str());
         return EXIT_FAULTS;
     }
