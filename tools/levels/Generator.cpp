@@ -89,6 +89,10 @@ constexpr int RAMP_TARGET_FIRST = 100;
 constexpr double NORMAL_TARGET_FIRST = 52.0;
 constexpr double NORMAL_TARGET_LAST = 92.0;
 constexpr int BREATHER_STEP_BACK = 150;
+// The random tapper should win plain levels less and less often over the same stretch.
+constexpr double NORMAL_WIN_RATE_FIRST = 0.82;
+constexpr double NORMAL_WIN_RATE_LAST = 0.45;
+constexpr double WIN_RATE_POINTS = 25.0;
 constexpr double CHALLENGE_TARGET_FIRST = 32.0;
 constexpr double CHALLENGE_TARGET_LAST = 94.0;
 
@@ -268,7 +272,16 @@ struct Candidate {
     LevelData Record;
     DifficultyMeasures Measures;
     double Score = 0.0;  // the player score, measured only when the plan aims at one
+    double WinRate = 0.0;
 };
+
+// How far a candidate is from what the plan aims at: score points, and the random tapper's win rate
+// at a point for every few percent.
+double Miss(const Candidate& c, const LevelPlan& plan) {
+    double miss = std::abs(c.Score - plan.TargetScore);
+    if (plan.TargetWinRate >= 0) miss += WIN_RATE_POINTS * std::abs(c.WinRate - plan.TargetWinRate);
+    return miss;
+}
 
 // Bomb counts for a set placed on a level: what the record says, or enough for the level's own
 // solution with a few moves to spare.
@@ -310,7 +323,11 @@ std::optional<Candidate> TryCandidate(Series series, int index, const LevelPlan&
         return std::nullopt;
     }
     if (plan.ExtraBranchHelps && !ExtraBranchHelps(puzzle.Value())) return std::nullopt;
-    if (plan.TargetScore > 0) c.Score = PlayerScore(m, RandomPlayOf(puzzle.Value(), c.Record.level, series));
+    if (plan.TargetScore > 0) {
+        const RandomPlay random = RandomPlayOf(puzzle.Value(), c.Record.level, series);
+        c.Score = PlayerScore(m, random);
+        c.WinRate = random.WinRate();
+    }
     return c;
 }
 
@@ -332,6 +349,12 @@ double NormalTargetScore(int level) {
     const double x =
         std::clamp(static_cast<double>(level - RAMP_TARGET_FIRST) / (1000 - RAMP_TARGET_FIRST), -0.2, 1.0);
     return NORMAL_TARGET_FIRST + (NORMAL_TARGET_LAST - NORMAL_TARGET_FIRST) * x;
+}
+
+double NormalTargetWinRate(int level) {
+    const double x =
+        std::clamp(static_cast<double>(level - RAMP_TARGET_FIRST) / (1000 - RAMP_TARGET_FIRST), -0.2, 1.0);
+    return NORMAL_WIN_RATE_FIRST + (NORMAL_WIN_RATE_LAST - NORMAL_WIN_RATE_FIRST) * x;
 }
 
 double ChallengeTargetScore(int index) {
@@ -394,7 +417,9 @@ LevelPlan NormalSpec(int level, std::uint64_t seed) {
         !IsBombLevel(level)) {
         // From here plain levels aim at a score that keeps rising to the last level; the band's
         // quantile alone flattens out once the colours stop growing.
-        plan.TargetScore = NormalTargetScore(level % 10 == 9 ? level - BREATHER_STEP_BACK : level);
+        const int aim = level % 10 == 9 ? level - BREATHER_STEP_BACK : level;
+        plan.TargetScore = NormalTargetScore(aim);
+        plan.TargetWinRate = NormalTargetWinRate(aim);
         plan.Candidates = level >= 600 ? 12 : 10;
     }
     if (IsBombLevel(level)) {
@@ -414,6 +439,7 @@ LevelPlan NormalSpec(int level, std::uint64_t seed) {
             plan.Empty = 2;
             plan.Quantile = 0.3;
             plan.TargetScore = 0.0;
+            plan.TargetWinRate = -1.0;
             plan.Candidates = 6;
             if (first.Mode == BOOM) plan.MaxLength = 16;
         }
@@ -491,9 +517,7 @@ GeneratedLevel GenerateLevel(Series series, int index, std::uint64_t seed) {
     std::size_t pick = 0;
     if (plan.TargetScore > 0) {
         for (std::size_t i = 1; i < accepted.size(); ++i) {
-            if (std::abs(accepted[i].Score - plan.TargetScore) <
-                std::abs(accepted[pick].Score - plan.TargetScore))
-                pick = i;
+            if (Miss(accepted[i], plan) < Miss(accepted[pick], plan)) pick = i;
         }
     } else {
         std::stable_sort(accepted.begin(), accepted.end(), [](const Candidate& a, const Candidate& b) {

@@ -28,6 +28,8 @@ struct LevelPlan {
     double Quantile = 0.5;  // which of the candidates, ordered by difficulty score, to keep
     // Above 0: keep the candidate whose player score (see Ramp.h) is nearest to it instead.
     double TargetScore = 0.0;
+    // With a target score, 0..1: also keep the random tapper's win rate near it (see Ramp.h).
+    double TargetWinRate = -1.0;
     int Candidates = 6;
     double MinDeadShare = 0.0;      // share of first moves that must be dead ends
     bool ExtraBranchHelps = false;  // one more empty branch must shorten the shortest solution
@@ -40,6 +42,7 @@ LevelPlan ChallengeSpec(int index, std::uint64_t seed);
 
 // The player score the generator aims at for a plain level of each series; breathers aim lower.
 double NormalTargetScore(int level);
+double NormalTargetWinRate(int level);
 double ChallengeTargetScore(int index);
 
 // Levels above this many colours or branches are outside what the shipped files use.
