@@ -50,12 +50,12 @@ private:
 
 std::string Script(const Chart& chart, const std::filesystem::path& data, const std::filesystem::path& png) {
     std::string s;
-    s += "set terminal pngcairo size 1400,900 font 'DejaVu Sans,13' noenhanced\n";
+    s += "set terminal pngcairo size 1400,1000 font 'DejaVu Sans,13' noenhanced\n";
     s += "set output " + Quoted(png.string()) + "\n";
     s += "set title " + Quoted(chart.Title) + "\n";
-    s += "set xlabel " + Quoted(chart.XLabel) + "\n";
+    s += "set xlabel " + Quoted(chart.XLabel) + " offset 0,1\n";
     s += "set ylabel " + Quoted(chart.YLabel) + "\n";
-    s += "set key outside below center horizontal maxrows 4 box spacing 1.2 width 1\n";
+    s += "set key below center vertical box spacing 1.1 width 1\n";
     s += "set grid xtics ytics lc rgb '#dddddd'\n";
     s += "set xtics " + std::to_string(chart.XTics) + "\n";
     s += "set mxtics 2\n";

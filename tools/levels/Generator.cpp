@@ -87,14 +87,14 @@ constexpr FirstModeLevel FIRST_MODE_LEVELS[] = {
 // target; a breather aims at the target of the level this many levels before it.
 constexpr int RAMP_TARGET_FIRST = 100;
 constexpr double NORMAL_TARGET_FIRST = 52.0;
-constexpr double NORMAL_TARGET_LAST = 92.0;
+constexpr double NORMAL_TARGET_LAST = 100.0;
 constexpr int BREATHER_STEP_BACK = 150;
 // The random tapper should win plain levels less and less often over the same stretch.
 constexpr double NORMAL_WIN_RATE_FIRST = 0.82;
 constexpr double NORMAL_WIN_RATE_LAST = 0.45;
 constexpr double WIN_RATE_POINTS = 25.0;
 constexpr double CHALLENGE_TARGET_FIRST = 32.0;
-constexpr double CHALLENGE_TARGET_LAST = 94.0;
+constexpr double CHALLENGE_TARGET_LAST = 104.0;
 
 int Clamp(int v, int lo, int hi) {
     return std::max(lo, std::min(hi, v));
