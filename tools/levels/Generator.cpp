@@ -96,6 +96,12 @@ constexpr double WIN_RATE_POINTS = 25.0;
 constexpr double CHALLENGE_TARGET_FIRST = 32.0;
 constexpr double CHALLENGE_TARGET_LAST = 104.0;
 
+// 0 at the first level that aims at a target, 1 at level 1000; a breather early on looks back a
+// little before the first.
+double NormalRampPosition(int level) {
+    return std::clamp(static_cast<double>(level - RAMP_TARGET_FIRST) / (1000 - RAMP_TARGET_FIRST), -0.2, 1.0);
+}
+
 int Clamp(int v, int lo, int hi) {
     return std::max(lo, std::min(hi, v));
 }
@@ -346,20 +352,16 @@ Rules::MeasureOptions GenerationMeasureOptions() {
 }
 
 double NormalTargetScore(int level) {
-    const double x =
-        std::clamp(static_cast<double>(level - RAMP_TARGET_FIRST) / (1000 - RAMP_TARGET_FIRST), -0.2, 1.0);
-    return NORMAL_TARGET_FIRST + (NORMAL_TARGET_LAST - NORMAL_TARGET_FIRST) * x;
+    return std::lerp(NORMAL_TARGET_FIRST, NORMAL_TARGET_LAST, NormalRampPosition(level));
 }
 
 double NormalTargetWinRate(int level) {
-    const double x =
-        std::clamp(static_cast<double>(level - RAMP_TARGET_FIRST) / (1000 - RAMP_TARGET_FIRST), -0.2, 1.0);
-    return NORMAL_WIN_RATE_FIRST + (NORMAL_WIN_RATE_LAST - NORMAL_WIN_RATE_FIRST) * x;
+    return std::lerp(NORMAL_WIN_RATE_FIRST, NORMAL_WIN_RATE_LAST, NormalRampPosition(level));
 }
 
 double ChallengeTargetScore(int index) {
     const double x = std::clamp(static_cast<double>(index) / 299.0, 0.0, 1.0);
-    return CHALLENGE_TARGET_FIRST + (CHALLENGE_TARGET_LAST - CHALLENGE_TARGET_FIRST) * x;
+    return std::lerp(CHALLENGE_TARGET_FIRST, CHALLENGE_TARGET_LAST, x);
 }
 
 LevelPlan NormalSpec(int level, std::uint64_t seed) {
