@@ -101,7 +101,7 @@ TEST(RampTest, KindsKeepObstacleLevelsAndBreathersApart) {
     EXPECT_EQ(KindOf(Series::Normal, 159, plain), LevelKind::Breather);
     EXPECT_EQ(KindOf(Series::Normal, 152, plain), LevelKind::Obstacles);  // bombs by the schedule
     EXPECT_EQ(KindOf(Series::Normal, 217, plain), LevelKind::Obstacles);  // cages by the schedule
-    EXPECT_EQ(KindOf(Series::Normal, 301, plain), LevelKind::Obstacles);  // bombs when replayed as 1002
+    EXPECT_EQ(KindOf(Series::Normal, 301, plain), LevelKind::Ramp);       // bombs only when replayed as 1002
     EXPECT_EQ(KindOf(Series::Normal, 291, plain), LevelKind::Ramp);
     EXPECT_EQ(KindOf(Series::Normal, 142, fixed), LevelKind::Obstacles);
     EXPECT_EQ(KindOf(Series::Challenge, 11, fixed), LevelKind::Obstacles);

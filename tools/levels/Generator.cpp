@@ -71,9 +71,14 @@ double BandPosition(int level) {
 
 // Levels that carry bombs in play without naming them in the record: every level ending in 2 from
 // 142, and, since levels above 1000 replay records 300..999 one higher, records ending in 1 from 300.
+// Records ending in 1 from 300: no bombs at their own level, bombs when replayed above 1000.
+bool IsReplayBombLevel(int level) {
+    return level >= 300 && level % 10 == 1;
+}
+
 bool IsBombLevel(int level) {
     if (level >= 142 && (level - 142) % 10 == 0) return true;
-    return level >= 300 && level % 10 == 1;
+    return IsReplayBombLevel(level);
 }
 
 struct FirstModeLevel {
@@ -431,6 +436,14 @@ LevelPlan NormalSpec(int level, std::uint64_t seed) {
         plan.MaxLength = 17;
         plan.Quantile = 0.4;
     }
+    if (IsReplayBombLevel(level)) {
+        // Played here without obstacles, so it keeps to the ramp; its bombs above 1000 keep it short,
+        // and a short board gets hard by its room: every other deal has only one free branch.
+        plan.TargetScore = NormalTargetScore(level);
+        plan.TargetWinRate = NormalTargetWinRate(level);
+        plan.Candidates = 12;
+        plan.TightEveryOther = true;
+    }
     for (const auto& first : FIRST_MODE_LEVELS) {
         if (first.Level == level) {
             // A mode's lesson: a modest board, one lock pair (or one bomb, one prison).
@@ -501,6 +514,7 @@ GeneratedLevel GenerateLevel(Series series, int index, std::uint64_t seed) {
         Rng rng = Rng::For(seed, series == Series::Normal ? 11 : 12, static_cast<std::uint64_t>(index),
                            static_cast<std::uint64_t>(attempt));
         LevelPlan tried = plan;
+        if (tried.TightEveryOther && attempt % 2 == 1) tried.Empty = 1;
         // A plan that keeps failing (one free branch with many colours) gets a second free branch.
         if (attempt >= maxAttempts / 2 && tried.Empty < 2 && !tried.ExtraBranchHelps &&
             tried.MinDeadShare == 0) {

@@ -33,6 +33,7 @@ struct LevelPlan {
     int Candidates = 6;
     double MinDeadShare = 0.0;      // share of first moves that must be dead ends
     bool ExtraBranchHelps = false;  // one more empty branch must shorten the shortest solution
+    bool TightEveryOther = false;   // every other deal has one free branch's worth of room
     int ObstacleMode = -1;          // GameMode of a fixed obstacle set, -1 for none
     int ObstaclePairs = 1;          // locks or bombs of that set
 };

@@ -72,9 +72,8 @@ LevelKind KindOf(Series series, int index, const LevelData& record) {
     const int level = index;
     if (!record.modes.empty()) return LevelKind::Obstacles;
     if (level < NORMAL_RAMP_FIRST) return LevelKind::Opening;
+    // Records ending in 1 carry bombs only when replayed above 1000; here they are plain levels.
     if (BoardMath::ObstacleSchedule(level).Mode != GameMode::None) return LevelKind::Obstacles;
-    // Records 300..999 also play above 1000 one level higher: those ending in 1 then carry bombs.
-    if (level >= 300 && level % 10 == 1) return LevelKind::Obstacles;
     return level % 10 == 9 ? LevelKind::Breather : LevelKind::Ramp;
 }
 
@@ -210,7 +209,7 @@ Chart DifficultyChart(const MapData& data, Series series, const std::vector<Leve
     chart.YLabel = "difficulty score (higher is harder)";
     chart.XTics = normal ? 100 : 25;
     // Indices into chart.Series.
-    enum { OPENING, PLAIN, BREATHER, BOMB, CAGE, PRISON, ICE, CLOCK, REPLAY_BOMB, TARGET, MEDIAN, COUNT };
+    enum { OPENING, PLAIN, BREATHER, BOMB, CAGE, PRISON, ICE, CLOCK, TARGET, MEDIAN, COUNT };
     chart.Series.resize(COUNT);
     auto set = [&](int i, const char* title, const char* colour, int point, bool line = false) {
         chart.Series[static_cast<std::size_t>(i)].Title = title;
@@ -226,7 +225,6 @@ Chart DifficultyChart(const MapData& data, Series series, const std::vector<Leve
     set(PRISON, "prison levels", "#8c564b", 11);
     set(ICE, "ice levels", "#17becf", 15);
     set(CLOCK, "clock levels", "#ff7f0e", 3);
-    set(REPLAY_BOMB, "bombs when replayed above 1000 (ending in 1)", "#e377c2", 4);
     set(MEDIAN, "moving median of plain levels and breathers (51 levels)", "#000000", 0, true);
     set(TARGET, "generator's target for plain levels", "#b0b0b0", 0, true);
     std::vector<std::pair<double, double>> rampPoints;
@@ -243,7 +241,7 @@ Chart DifficultyChart(const MapData& data, Series series, const std::vector<Leve
         } else if (kind == LevelKind::Obstacles) {
             int mode = record.modes.empty() ? -1 : record.modes.front().modeIndex;
             if (mode < 0 && normal) mode = static_cast<int>(BoardMath::ObstacleSchedule(record.level).Mode);
-            group = mode < 0 ? REPLAY_BOMB : BOMB + std::clamp(mode, 0, 4);
+            group = BOMB + std::clamp(mode, 0, 4);
         }
         chart.Series[static_cast<std::size_t>(group)].Points.emplace_back(x, y);
         if (kind == LevelKind::Ramp || kind == LevelKind::Breather) {
