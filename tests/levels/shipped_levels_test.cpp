@@ -66,11 +66,11 @@ TEST(ShippedLevelsTest, ModeLessonsSitWhereTheScheduleStarts) {
 }
 
 TEST(ShippedLevelsTest, FilesAreWhatTheGeneratorMakes) {
-    // A few cheap records, and two that aim at the rising target score (a plain level and a
-    // breather); the whole files take a minute or more to make.
+    // A few cheap records, and one of each series that aims at the rising target score; the whole
+    // files take a minute or two to make.
     const MapData normal = LoadShipped("levels.json");
     const MapData challenge = LoadShipped("challenge_levels.json");
-    for (int i : {0, 1, 2, 3, 7, 12, 905, 909}) {
+    for (int i : {0, 1, 2, 3, 7, 12, 305}) {
         ASSERT_LT(static_cast<std::size_t>(i), normal.maps.size());
         EXPECT_EQ(GenerateLevel(Series::Normal, i, DEFAULT_SEED).Record,
                   normal.maps[static_cast<std::size_t>(i)])

@@ -53,9 +53,10 @@ std::string Script(const Chart& chart, const std::filesystem::path& data, const 
     s += "set terminal pngcairo size 1400,1000 font 'DejaVu Sans,13' noenhanced\n";
     s += "set output " + Quoted(png.string()) + "\n";
     s += "set title " + Quoted(chart.Title) + "\n";
-    s += "set xlabel " + Quoted(chart.XLabel) + " offset 0,1\n";
+    s += "set xlabel " + Quoted(chart.XLabel) + "\n";
     s += "set ylabel " + Quoted(chart.YLabel) + "\n";
-    s += "set key below center vertical box spacing 1.1 width 1\n";
+    s += "set bmargin at screen 0.25\nset key at screen 0.5, screen 0.17 center top vertical maxrows 6 box "
+         "spacing 1.1 width 1\n";
     s += "set grid xtics ytics lc rgb '#dddddd'\n";
     s += "set xtics " + std::to_string(chart.XTics) + "\n";
     s += "set mxtics 2\n";
