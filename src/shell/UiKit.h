@@ -41,6 +41,9 @@ struct Place {
     engine::Vec2 size{100, 100};
 };
 
+// The dark brown of the shell's texts on light panels.
+inline constexpr engine::Color TEXT_DARK{0.25f, 0.19f, 0.18f, 1};
+
 // A root canvas on `layer` / `order` that matches the screen's width (tall phones get more height).
 engine::Canvas* MakeCanvas(engine::GameObject* object, int layer, int order);
 engine::GameObject* Node(engine::Transform* parent, std::string name, const Place& place, bool active = true);
@@ -57,9 +60,6 @@ engine::Button* MakeButton(engine::Transform* parent, std::string name, std::str
 // An on/off switch that a press flips (so the automation driver's press reaches it like a tap).
 engine::Toggle* MakeSwitch(engine::Transform* parent, std::string name, const Place& place,
                            std::string caption);
-
-// The dark brown of texts on the popups' cream boards.
-inline constexpr engine::Color TEXT_DARK{0.25f, 0.19f, 0.18f, 1};
 
 // A popup box: a stretched root holding a board ("Panel") with a title, in the middle of the screen.
 engine::GameObject* PopupBox(engine::Transform* parent, const std::string& name, const std::string& title,
