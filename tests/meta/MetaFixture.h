@@ -33,6 +33,7 @@ protected:
 
     void SetUp() override {
         ShellTest::SetUp();
+        BeforeScene();
         engine::Random::Seed(1234);
         auto status = Velloran::SetLevelFiles(VELLORAN_TEST_DATA_DIR "/core/levels.json",
                                               VELLORAN_TEST_DATA_DIR "/core/challenge_levels.json");
@@ -53,6 +54,7 @@ protected:
     }
 
     virtual int FirstLevel() const { return FOUR_CAT_LEVEL; }
+    virtual void BeforeScene() {}
 
     Json Cmd(const Json& command) {
         return (*engine::automation::Find(command.at("cmd").get<std::string>()))(command);
