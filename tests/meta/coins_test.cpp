@@ -152,7 +152,7 @@ TEST_F(CoinsTest, TheCoinsFlyIntoTheCoinBarWhichSwells) {
     // And the number on the bar follows the count within a second of the last landing.
     harness->Seconds(1.3);
     EXPECT_EQ(player->DisplayCoin(), 4);
-    EXPECT_EQ(State()["displayCoin"], 4);
+    EXPECT_EQ(ShellState()["displayCoin"], 4);
 }
 
 // Undo takes the coins of the branch back; coins still waiting or in the air vanish and add nothing.
@@ -281,7 +281,7 @@ TEST_P(Spending, TakesTheCoinsOrSaysTheyAreShort) {
     }
     EXPECT_EQ(Count("notice"), c.spent ? 0 : 1);
     EXPECT_EQ(Count("sound", "id", "SFX_NOTIFY_NOTENOUGHCOIN"), c.spent ? 0 : 1);
-    EXPECT_EQ(State()["notice"], c.spent ? Json(nullptr) : Json("鱼币不足！"));
+    EXPECT_EQ(ShellState()["notice"], c.spent ? Json(nullptr) : Json("鱼币不足！"));
 
     harness->Seconds(0.5);
     EXPECT_EQ(player->DisplayCoin() > c.left, c.spent) << "the shown number counts down over a second";
@@ -303,7 +303,7 @@ TEST_F(CoinsTest, ACoinShortWithoutANoticeInTheSceneStaysQuiet) {
     EXPECT_FALSE(Velloran::SpendCoins(6, "skin", "cat_1"));
     EXPECT_EQ(player->CurrentCoin, 5);
     EXPECT_EQ(Count("notice"), 0);
-    EXPECT_TRUE(State()["notice"].is_null());
+    EXPECT_TRUE(ShellState()["notice"].is_null());
 }
 
 }  // namespace
