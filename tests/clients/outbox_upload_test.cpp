@@ -286,14 +286,17 @@ TEST(OutboxWriterProcess, WritesAndUploadsUntilKilled) {
 // that was in flight.
 TEST_F(CollectorTest, AProcessKilledWhileWritingAndUploadingLosesNoWrittenRecord) {
     // The kill comes a while after the child has written its first few hundred records, so a
-    // loaded machine that starts the child slowly still gives it something to lose.
-    auto linesWritten = [&] {
-        std::size_t lines = 0;
+    // loaded machine that starts the child slowly still gives it something to lose. Records are
+    // counted in the file and at the collector: a file whose records were all accepted is
+    // rewritten to almost nothing.
+    auto recordsSeen = [&] {
+        std::size_t seen = 0;
         for (const auto& name : folder.Names()) {
             std::ifstream in(folder / name, std::ios::binary);
-            lines += std::count(std::istreambuf_iterator<char>(in), {}, '\n');
+            seen += std::count(std::istreambuf_iterator<char>(in), {}, '\n');
         }
-        return lines;
+        for (const auto& a : Arrivals()) seen += MessageIds(a.Body).size();
+        return seen;
     };
     for (auto killAfter : {0ms, 250ms}) {
         SCOPED_TRACE(killAfter.count());
@@ -313,7 +316,7 @@ TEST_F(CollectorTest, AProcessKilledWhileWritingAndUploadingLosesNoWrittenRecord
             execl("/proc/self/exe", "outbox-writer", "--gtest_filter=OutboxWriterProcess.*", nullptr);
             _exit(127);
         }
-        bool started = WaitFor([&] { return linesWritten() > 200; });
+        bool started = WaitFor([&] { return recordsSeen() > 200; });
         std::this_thread::sleep_for(killAfter);
         ASSERT_EQ(kill(child, SIGKILL), 0);
         ASSERT_TRUE(started) << "the child wrote nothing";

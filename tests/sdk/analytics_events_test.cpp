@@ -416,7 +416,7 @@ TEST_F(QueueTest, AnUnavailableServiceStillCountsAsInitialisedButStartsNoFetch) 
     EXPECT_FALSE(analytics->CollectionEnabled);
     // Untyped sends pass; typed ones stay queued for the process.
     Kernel::Resolve<FireBaseController>().LogEvent("untyped");
-    EXPECT_EQ(analytics->EventNames(), std::vector<std::string>{"untyped"});
+    EXPECT_EQ(EventNamesBesideAds(), std::vector<std::string>{"untyped"});
     EXPECT_EQ(KorvexTrackingHelper::NotReadyQueues.size(), 1u);
 }
 
