@@ -28,6 +28,9 @@ using namespace Korvex::Clients;
 using testing_support::AfValues;
 using testing_support::Params;
 
+// The connection every event carries: the desktop build reports a local network.
+inline const Param WIFI{"network_connect_type", "wifi"};
+
 // A remote-values client the test scripts: what the next fetches return, and when. Answers come on
 // the main thread a frame after the fetch was asked for, like a platform task's.
 class FakeRemoteValues : public IRemoteValuesClient {

@@ -20,8 +20,6 @@ namespace {
 
 using engine::Preferences;
 
-const Param WIFI{"network_connect_type", "wifi"};
-
 // The typed events with the pipeline open, as after the first successful remote fetch.
 class TypedEventTest : public SdkTest {
 protected:
