@@ -61,6 +61,7 @@ TEST_F(ShopWindowTest, OpensOnTheBoosterTabAndLogsTabsAndClosing) {
     EXPECT_FALSE(Shell()["shop"]["open"]);
     EXPECT_EQ(Count("game", "event", "SaveGame"), 1);
     EXPECT_EQ(ShopClicks().back(), "close");
+    EXPECT_EQ(Screens().back(), "Ingame");  // back to the game screen
 
     // Opened again, it is back on the booster tab.
     ASSERT_TRUE(Press("btnShop").Ok());
@@ -88,6 +89,12 @@ TEST_F(ShopWindowTest, BoosterGridListsPacksThenSinglesThreeToARowFromTheTop) {
     EXPECT_EQ(entries[8]->txtPrice->GetText(), "100");
     auto* scroll = Find<engine::ScrollView>("boosterScroll");
     EXPECT_FLOAT_EQ(scroll->ContentHeight(), 6 * 401.0f);
+
+    // Prices fetched while the shop was closed show when it opens again.
+    player->BoosterUndoData->PriceSingle = 77;
+    ASSERT_TRUE(Press("btnCloseShop").Ok());
+    ASSERT_TRUE(Press("btnShop").Ok());
+    EXPECT_EQ(entries[9]->txtPrice->GetText(), "77");
 
     // Scrolled down and closed, it opens at the top again.
     scroll->SetScrollOffset(600);
