@@ -411,6 +411,27 @@ void BuildBoosterHud(PopupMgr& popups) {
     popups.ListenToBoosterButtons(ButtonBooster::OnBoosterPopupOpened);
 }
 
+void RegisterShopCommands() {
+    using engine::automation::CommandError;
+    using engine::automation::Json;
+    engine::automation::Register("shop_buy", [](const Json& cmd) {
+        auto* shop = PopupShop::Instance();
+        auto* grid = shop ? shop->gameObject().GetComponentInChildren<CoinShopHandler>(true) : nullptr;
+        if (!grid) throw CommandError("no shop window in the scene");
+        auto entries = grid->gameObject().GetComponentsInChildren<BoosterShopItem>(true);
+        int index = engine::automation::IntArg(cmd, "entry", 0, 1000);
+        if (index >= static_cast<int>(entries.size()))
+            throw CommandError("no entry " + std::to_string(index) + " (the grid has " +
+                               std::to_string(entries.size()) + ")");
+        auto* entry = entries[static_cast<std::size_t>(index)];
+        auto* buy = entry->btnBuy.Get();
+        if (!buy) throw CommandError("the entry has no buy button");
+        if (auto status = buy->Press(); !status) throw CommandError(status.Error());
+        const auto& data = entry->Data();
+        return Json{{"name", data ? Json(data->LogName()) : Json(nullptr)}, {"pack", entry->IsPack()}};
+    });
+}
+
 engine::automation::Json BoosterStateJson() {
     using engine::automation::Json;
     auto& p = Progress::Player();

@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "shell/BoosterHud.h"
 #include "shell/GameHud.h"
 #include "shell/IngameNotify.h"
 #include "shell/PopupMgr.h"
@@ -35,6 +36,7 @@ protected:
         player->InitData();
         Velloran::Progress::UsePlayer(player.get());
         Velloran::RegisterBoardCommands();
+        Velloran::RegisterShopCommands();
         Velloran::LoadShellSkeletons();
         engine::Resources::SetContentRoot(VELLORAN_BINARY_DIR "/content");
         engine::Sprite::ClearCache();

@@ -128,6 +128,16 @@ TEST_F(ShopWindowTest, BuyingAPackForExactlyTheBalanceAndOneCoinShort) {
     harness->Seconds(0.6);
     EXPECT_EQ(pops->Popping(), 0);
     EXPECT_EQ(pops->QueuedCount(), 4u);
+
+    // Any entry by its place in the grid: the single undo for 60.
+    auto& buy = *engine::automation::Find("shop_buy");
+    player->CurrentCoin = 60;
+    EXPECT_EQ(buy(Json{{"cmd", "shop_buy"}, {"entry", 9}}), Json::parse(R"({"name":"undo","pack":false})"));
+    EXPECT_EQ(player->BoosterUndoData->UsageNumber, 3);
+    EXPECT_EQ(player->CurrentCoin, 0);
+    EXPECT_THROW(buy(Json{{"cmd", "shop_buy"}, {"entry", 16}}), engine::automation::CommandError);
+    ASSERT_TRUE(Press("btnCloseShop").Ok());
+    EXPECT_THROW(buy(Json{{"cmd", "shop_buy"}, {"entry", 0}}), engine::automation::CommandError);  // closed
 }
 
 TEST_F(ShopWindowTest, SkinTabsSwitchBetweenShopAndOwnedViews) {
