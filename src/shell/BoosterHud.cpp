@@ -153,7 +153,7 @@ struct Offer {
 
 Offer OfferCard(engine::Transform* board, const char* name, float x, const char* cardSprite,
                 const char* count, const char* buttonName, const char* buttonSprite) {
-    auto* card = UiKit::Picture(board, name, cardSprite, {{0.5f, 0.5f}, {x, -200}, {360, 620}});
+    auto* card = UiKit::Picture(board, name, cardSprite, {{0.5f, 0.5f}, {x, -230}, {360, 620}});
     auto& t = card->gameObject().transform();
     auto* icon = UiKit::Picture(&t, "icon", "", {{0.5f, 0.5f}, {0, 140}, {160, 160}});
     icon->RaycastTarget = false;
@@ -168,7 +168,7 @@ Offer OfferCard(engine::Transform* board, const char* name, float x, const char*
 engine::GameObject* BuildPopupBooster(engine::Transform* layer) {
     auto* root = UiKit::StretchNode(layer, "PopupBooster", false);
     auto* boardImage =
-        UiKit::Picture(&T(root), "board", "ui/booster_board", {{0.5f, 0.5f}, {0, 0}, {1240, 1560}});
+        UiKit::Picture(&T(root), "board", "ui/booster_board", {{0.5f, 0.5f}, {0, 0}, {1240, 1400}});
     auto& board = boardImage->gameObject().transform();
     auto* popup = root->AddComponent<PopupBooster>();
     popup->board = &boardImage->gameObject();
@@ -177,8 +177,8 @@ engine::GameObject* BuildPopupBooster(engine::Transform* layer) {
     UiKit::OnClick(UiKit::MakeButton(&board, "btnClose", "ui/close", {{1, 1}, {-95, -105}, {130, 130}}), [] {
         if (auto* mgr = PopupMgr::Instance()) mgr->HidePopup();
     });
-    popup->imgThumb = UiKit::Picture(&board, "imgThumb", "", {{0.5f, 1}, {0, -380}, {160, 160}});
-    UiKit::Label(&board, "txtHint", "Out of boosters? Get more:", 60, {{0.5f, 1}, {0, -560}, {1100, 100}},
+    popup->imgThumb = UiKit::Picture(&board, "imgThumb", "", {{0.5f, 1}, {0, -350}, {160, 160}});
+    UiKit::Label(&board, "txtHint", "Out of boosters? Get more:", 60, {{0.5f, 1}, {0, -520}, {1100, 100}},
                  TEXT_MUTED);
 
     auto ad = OfferCard(&board, "offerAd", -400, "ui/offer_card", "x1", "btnAd", "ui/button_purple");
