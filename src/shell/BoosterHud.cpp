@@ -22,6 +22,7 @@
 #include "meta/BoosterControls.h"
 #include "meta/BoosterShopItem.h"
 #include "meta/ButtonBooster.h"
+#include "meta/CoinBar.h"
 #include "meta/PopupBooster.h"
 #include "meta/UIBoosterEffectMgr.h"
 #include "shell/PopupMgr.h"
@@ -136,7 +137,7 @@ void BuildBoosterButtons(PlayerDataSO& player) {
     BoosterButton(&t, {"btnSkipBooster", 1.5f * GAP, Flow(&GameMgr::NextLevel)}, player.BoosterSkipData,
                   nullptr);
 
-    auto* shop = UiKit::MakeButton(&T(root), "btnShop", "ui/shop", {{0, 1}, {120, -300}, {150, 150}});
+    auto* shop = UiKit::MakeButton(&T(root), "btnShop", "ui/shop", {{1, 1}, {-120, -300}, {150, 150}});
     UiKit::OnClick(shop, [] {
         if (auto* s = PopupShop::Instance()) s->Show();
     });
@@ -172,6 +173,10 @@ engine::GameObject* BuildPopupBooster(engine::Transform* layer) {
     auto& board = boardImage->gameObject().transform();
     auto* popup = root->AddComponent<PopupBooster>();
     popup->board = &boardImage->gameObject();
+    // Over the game screen's own bar, which the popup's dimming covers.
+    auto bar = BuildCoinBar(&T(root), {{0, 1}, {250, -300}, {380, 112}});
+    bar.root->AddComponent<CoinBarPopup>();
+    popup->coinBar = bar.root;
 
     popup->txtName = UiKit::Label(&board, "txtName", "", 96, {{0.5f, 1}, {0, -105}, {1000, 150}});
     UiKit::OnClick(UiKit::MakeButton(&board, "btnClose", "ui/close", {{1, 1}, {-95, -105}, {130, 130}}), [] {
@@ -323,6 +328,9 @@ void BuildShopWindow() {
     UiKit::Picture(&w, "frameTop", "ui/shop_frame_top", {{0.5f, 1}, {0, -120}, {1360, 240}});
     UiKit::Picture(&w, "frameBottom", "ui/shop_frame_bottom", {{0.5f, 0}, {0, 60}, {1360, 120}});
     UiKit::Label(&w, "txtTitle", "Shop", 100, {{0.5f, 1}, {0, -105}, {700, 150}});
+    auto coins = BuildCoinBar(&w, {{0, 1}, {240, -105}, {380, 112}});
+    coins.root->SetActive(true);
+    shop->coinBar = coins.root;
     UiKit::OnClick(UiKit::MakeButton(&w, "btnCloseShop", "ui/close", {{1, 1}, {-95, -105}, {130, 130}}), [] {
         if (auto* s = PopupShop::Instance()) s->Hide();
     });

@@ -40,12 +40,6 @@ protected:
         Velloran::LoadShellSkeletons();
         engine::Resources::SetContentRoot(VELLORAN_BINARY_DIR "/content");
         engine::Sprite::ClearCache();
-        notEnoughCoins = 0;
-        Velloran::IngameNotify::OnThrowNotEnoughCoin = [this] { ++notEnoughCoins; };
-    }
-    void TearDown() override {
-        Velloran::IngameNotify::OnThrowNotEnoughCoin = nullptr;
-        ShellTest::TearDown();
     }
 
     void StartAt(int level, bool obstacles = false) {
@@ -113,8 +107,10 @@ protected:
         return out;
     }
 
+    // Not-enough-coins notices on screen since the start.
+    int NotEnoughCoins() { return Count("notice"); }
+
     std::unique_ptr<Velloran::PlayerDataSO> player;
-    int notEnoughCoins = 0;
 };
 
 }  // namespace shell_test

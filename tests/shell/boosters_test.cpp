@@ -106,14 +106,14 @@ TEST_F(BoosterTest, BuyingWithExactlyTheBalanceSucceedsAndOneCoinShortChangesNot
         int before = player->BoosterSkipData->UsageNumber;
         player->CurrentCoin = c.price - 1;
         ASSERT_TRUE(Press(c.button).Ok());
-        EXPECT_EQ(notEnoughCoins, 1);
+        EXPECT_EQ(NotEnoughCoins(), 1);
         EXPECT_EQ(player->CurrentCoin, c.price - 1);
         EXPECT_EQ(player->BoosterSkipData->UsageNumber, before);
         EXPECT_TRUE(BoughtEvents().empty());
 
         player->CurrentCoin = c.price;
         ASSERT_TRUE(Press(c.button).Ok());
-        EXPECT_EQ(notEnoughCoins, 1);
+        EXPECT_EQ(NotEnoughCoins(), 1);
         EXPECT_EQ(player->CurrentCoin, 0);
         EXPECT_EQ(player->DisplayCoinTarget(), 0);
         EXPECT_EQ(player->BoosterSkipData->UsageNumber, before + c.count);
@@ -125,7 +125,6 @@ TEST_F(BoosterTest, BuyingWithExactlyTheBalanceSucceedsAndOneCoinShortChangesNot
                   static_cast<std::size_t>(&c - cases + 1));
         EXPECT_EQ(Count("sound", "id", "SFX_BUY_COINS"), 1);
         events.clear();
-        notEnoughCoins = 0;
     }
     // The icons fly to the skip button and go back to their pool; closing saves.
     auto* flights = Find<Velloran::UIBoosterEffectMgr>("UIBoosterEffectMgr");
