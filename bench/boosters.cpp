@@ -1,9 +1,6 @@
 // Bought boosters flying to their button: one frame with twelve icons in flight (the effect's whole
 // pool), and how many heap allocations such a frame makes once the pool is warm.
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include <benchmark/benchmark.h>
 
@@ -14,27 +11,7 @@
 #include "meta/UIBoosterEffectMgr.h"
 #include "shell/UiKit.h"
 
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// The counting operator new takes its memory from malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "CountingAllocator.h"
 
 namespace {
 
@@ -55,15 +32,18 @@ void BM_BoosterIconsInFlight(benchmark::State& state) {
     data->TargetTransform = button;
     engine::World::Get().Step(1.0 / 60);  // the pool fills when it starts
 
-    long frames = 0, allocations = 0;
+    using bench_support::g_allocations;
+    long long frames = 0, allocations = 0;
     for (auto _ : state) {
         if (flights->Flying() == 0) {
             state.PauseTiming();
             flights->Fly(data, {0, 0, 0}, flights->poolSize);
             state.ResumeTiming();
         }
-        long before = g_allocations.load(std::memory_order_relaxed);
+        long long before = g_allocations.load(std::memory_order_relaxed);
+        bench_support::g_counting = true;
         engine::World::Get().Step(1.0 / 60);
+        bench_support::g_counting = false;
         allocations += g_allocations.load(std::memory_order_relaxed) - before;
         ++frames;
     }
