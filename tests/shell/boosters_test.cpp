@@ -227,6 +227,25 @@ TEST_F(BoosterTest, ItemBoosterOnACageLevelClearsOnceAndHidesItsButton) {
     EXPECT_TRUE(button->ActiveSelf());
 }
 
+TEST_F(BoosterTest, TheBoosterLessonLevelsTopUpTheirBooster) {
+    StartAt(6);
+    struct Case {
+        int level, undoBefore, branchBefore, undoAfter, branchAfter;
+    } cases[] = {
+        {4, 0, 0, 2, 0}, {4, 1, 0, 2, 0}, {4, 3, 0, 3, 0},  // the undo lesson
+        {5, 0, 0, 0, 1}, {5, 0, 2, 0, 2},                   // the extra-branch lesson
+        {6, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        player->BoosterUndoData->UsageNumber = c.undoBefore;
+        player->BoosterBranchData->UsageNumber = c.branchBefore;
+        Mgr().GotoLevel(c.level);
+        EXPECT_EQ(player->BoosterUndoData->UsageNumber, c.undoAfter);
+        EXPECT_EQ(player->BoosterBranchData->UsageNumber, c.branchAfter);
+    }
+}
+
 TEST_F(BoosterTest, StateListsTheStocksAndAdCounters) {
     StartAt(6);
     player->BoosterItemDatas[3]->UsageNumber = 4;
