@@ -37,6 +37,7 @@
 #include "sdk/clients/HouseAds.h"
 #include "sdk/kernel/SdkCommands.h"
 #include "sdk/remote_config/RemoteValues.h"
+#include "shell/BoosterHud.h"
 #include "shell/SDKManager.h"
 #include "shell/ShellScenes.h"
 
@@ -197,6 +198,7 @@ int AppLoop::Init(const Options& options) {
     RegisterDataCommands();
     RegisterMetaCommands();
     RegisterSdkCommands();
+    RegisterShopCommands();
     RegisterAdsCommands(
         [](const std::string& placement) { return SDKManager::Instance()->ShowInterstitial(placement); });
     // A document named on the command line is outside input: the client fetches it like any

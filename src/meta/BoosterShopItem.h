@@ -43,6 +43,8 @@ public:
 
 protected:
     void Awake() override;
+    // Prices may have come from a fetch since the entry was filled.
+    void OnEnable() override { Refresh(); }
     void OnDestroy() override;
 
 private:

@@ -4,12 +4,11 @@
 #include "data/BoosterPackSO.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tween.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "meta/BoosterShopItem.h"
+#include "meta/CoinBar.h"
 #include "meta/PopupBooster.h"
 #include "shell/AudioManager.h"
 #include "shell/EventTracking.h"
@@ -25,13 +24,6 @@ engine::Vec3 Up(engine::Vec3 p, float units) {
 }
 
 }  // namespace
-
-engine::Vec3 CanvasToWorld(const engine::GameObject& onCanvas, engine::Vec3 canvasPoint) {
-    auto* canvas = onCanvas.GetComponentInParent<engine::Canvas>();
-    auto* camera = engine::Camera::Main();
-    if (!canvas || !camera) return canvasPoint * (1.0f / UNIT);
-    return camera->ScreenToWorldPoint(canvas->CanvasToScreen({canvasPoint.x, canvasPoint.y}));
-}
 
 void UIBoosterEffectMgr::Awake() {
     ObjectPool::Awake();
@@ -77,19 +69,21 @@ void UIBoosterEffectMgr::Fly(const std::shared_ptr<BoosterPackSO>& data, engine:
             .Append(engine::Tweens::Scale(t, 0.0f, _duration).SetEase(engine::Ease::InQuad))
             .Join(engine::Tweens::Move(t, target, _duration).SetEase(engine::Ease::InSine))
             .SetTarget(&icon->gameObject())
-            .OnComplete([this, weak, target] { Land(weak.Get(), target); });
+            .OnComplete([this, weak] { Land(weak.Get()); });
     }
     AudioManager::Instance()->PlaySound(AudioManager::SoundID::SFX_BUY_COINS, AudioManager::SoundType::SFX,
                                         false);
 }
 
-void UIBoosterEffectMgr::Land(engine::Image* icon, engine::Vec3 target) {
+void UIBoosterEffectMgr::Land(engine::Image* icon) {
     --_flying;
-    if (icon) Return(icon);
+    if (!icon) return;
+    // The sparkles live in the world: they burst where the icon lands on the screen.
     if (auto* ps = psStar.Get()) {
-        ps->transform().SetPosition(CanvasToWorld(gameObject(), target));
+        ps->transform().SetPosition(UiWorldPoint(icon->Rect()));
         ps->Emit(engine::Random::Range(15, 20));
     }
+    Return(icon);
 }
 
 void UIBoosterShopMgr::Awake() {

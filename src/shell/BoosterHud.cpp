@@ -22,6 +22,7 @@
 #include "meta/BoosterControls.h"
 #include "meta/BoosterShopItem.h"
 #include "meta/ButtonBooster.h"
+#include "meta/CoinBar.h"
 #include "meta/PopupBooster.h"
 #include "meta/UIBoosterEffectMgr.h"
 #include "shell/PopupMgr.h"
@@ -136,7 +137,7 @@ void BuildBoosterButtons(PlayerDataSO& player) {
     BoosterButton(&t, {"btnSkipBooster", 1.5f * GAP, Flow(&GameMgr::NextLevel)}, player.BoosterSkipData,
                   nullptr);
 
-    auto* shop = UiKit::MakeButton(&T(root), "btnShop", "ui/shop", {{0, 1}, {120, -300}, {150, 150}});
+    auto* shop = UiKit::MakeButton(&T(root), "btnShop", "ui/shop", {{1, 1}, {-120, -300}, {150, 150}});
     UiKit::OnClick(shop, [] {
         if (auto* s = PopupShop::Instance()) s->Show();
     });
@@ -153,7 +154,7 @@ struct Offer {
 
 Offer OfferCard(engine::Transform* board, const char* name, float x, const char* cardSprite,
                 const char* count, const char* buttonName, const char* buttonSprite) {
-    auto* card = UiKit::Picture(board, name, cardSprite, {{0.5f, 0.5f}, {x, -200}, {360, 620}});
+    auto* card = UiKit::Picture(board, name, cardSprite, {{0.5f, 0.5f}, {x, -230}, {360, 620}});
     auto& t = card->gameObject().transform();
     auto* icon = UiKit::Picture(&t, "icon", "", {{0.5f, 0.5f}, {0, 140}, {160, 160}});
     icon->RaycastTarget = false;
@@ -168,17 +169,21 @@ Offer OfferCard(engine::Transform* board, const char* name, float x, const char*
 engine::GameObject* BuildPopupBooster(engine::Transform* layer) {
     auto* root = UiKit::StretchNode(layer, "PopupBooster", false);
     auto* boardImage =
-        UiKit::Picture(&T(root), "board", "ui/booster_board", {{0.5f, 0.5f}, {0, 0}, {1240, 1560}});
+        UiKit::Picture(&T(root), "board", "ui/booster_board", {{0.5f, 0.5f}, {0, 0}, {1240, 1400}});
     auto& board = boardImage->gameObject().transform();
     auto* popup = root->AddComponent<PopupBooster>();
     popup->board = &boardImage->gameObject();
+    // Over the game screen's own bar, which the popup's dimming covers.
+    auto bar = BuildCoinBar(&T(root), {{0, 1}, {250, -300}, {380, 112}});
+    bar.root->AddComponent<CoinBarPopup>();
+    popup->coinBar = bar.root;
 
     popup->txtName = UiKit::Label(&board, "txtName", "", 96, {{0.5f, 1}, {0, -105}, {1000, 150}});
     UiKit::OnClick(UiKit::MakeButton(&board, "btnClose", "ui/close", {{1, 1}, {-95, -105}, {130, 130}}), [] {
         if (auto* mgr = PopupMgr::Instance()) mgr->HidePopup();
     });
-    popup->imgThumb = UiKit::Picture(&board, "imgThumb", "", {{0.5f, 1}, {0, -380}, {160, 160}});
-    UiKit::Label(&board, "txtHint", "Out of boosters? Get more:", 60, {{0.5f, 1}, {0, -560}, {1100, 100}},
+    popup->imgThumb = UiKit::Picture(&board, "imgThumb", "", {{0.5f, 1}, {0, -350}, {160, 160}});
+    UiKit::Label(&board, "txtHint", "Out of boosters? Get more:", 60, {{0.5f, 1}, {0, -520}, {1100, 100}},
                  TEXT_MUTED);
 
     auto ad = OfferCard(&board, "offerAd", -400, "ui/offer_card", "x1", "btnAd", "ui/button_purple");
@@ -323,6 +328,9 @@ void BuildShopWindow() {
     UiKit::Picture(&w, "frameTop", "ui/shop_frame_top", {{0.5f, 1}, {0, -120}, {1360, 240}});
     UiKit::Picture(&w, "frameBottom", "ui/shop_frame_bottom", {{0.5f, 0}, {0, 60}, {1360, 120}});
     UiKit::Label(&w, "txtTitle", "Shop", 100, {{0.5f, 1}, {0, -105}, {700, 150}});
+    auto coins = BuildCoinBar(&w, {{0, 1}, {240, -105}, {380, 112}});
+    coins.root->SetActive(true);
+    shop->coinBar = coins.root;
     UiKit::OnClick(UiKit::MakeButton(&w, "btnCloseShop", "ui/close", {{1, 1}, {-95, -105}, {130, 130}}), [] {
         if (auto* s = PopupShop::Instance()) s->Hide();
     });
@@ -409,6 +417,27 @@ void BuildBoosterHud(PopupMgr& popups) {
     BuildShopWindow();
     BuildBoosterEffects();
     popups.ListenToBoosterButtons(ButtonBooster::OnBoosterPopupOpened);
+}
+
+void RegisterShopCommands() {
+    using engine::automation::CommandError;
+    using engine::automation::Json;
+    engine::automation::Register("shop_buy", [](const Json& cmd) {
+        auto* shop = PopupShop::Instance();
+        auto* grid = shop ? shop->gameObject().GetComponentInChildren<CoinShopHandler>(true) : nullptr;
+        if (!grid) throw CommandError("no shop window in the scene");
+        auto entries = grid->gameObject().GetComponentsInChildren<BoosterShopItem>(true);
+        int index = engine::automation::IntArg(cmd, "entry", 0, 1000);
+        if (index >= static_cast<int>(entries.size()))
+            throw CommandError("no entry " + std::to_string(index) + " (the grid has " +
+                               std::to_string(entries.size()) + ")");
+        auto* entry = entries[static_cast<std::size_t>(index)];
+        auto* buy = entry->btnBuy.Get();
+        if (!buy) throw CommandError("the entry has no buy button");
+        if (auto status = buy->Press(); !status) throw CommandError(status.Error());
+        const auto& data = entry->Data();
+        return Json{{"name", data ? Json(data->LogName()) : Json(nullptr)}, {"pack", entry->IsPack()}};
+    });
 }
 
 engine::automation::Json BoosterStateJson() {

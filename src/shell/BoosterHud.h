@@ -27,6 +27,10 @@ void BuildBoosterHud(PopupMgr& popups);
 // The booster popup with its board, under the popup manager's layer.
 engine::GameObject* BuildPopupBooster(engine::Transform* layer);
 
+// Automation: "shop_buy" presses the buy button of one entry of the booster grid (they share the
+// name "btnBuy", so "press" reaches only the first).
+void RegisterShopCommands();
+
 // Automation: the booster stocks and ad counters, and the shop window ("state").
 engine::automation::Json BoosterStateJson();
 engine::automation::Json ShopStateJson();

@@ -44,21 +44,21 @@ using UiKit::BoxButton;
 using UiKit::PanelOf;
 using UiKit::Place;
 using UiKit::PopupBox;
-using UiKit::TEXT_DARK;
 
 engine::Weak<PopupManager> g_small;
 engine::Weak<PopupHome> g_home;
 engine::Weak<PopupSetting> g_setting;
 engine::Weak<engine::RectTransform> g_coinIcon;
 
-constexpr engine::Color OVERLAY{0.08f, 0.06f, 0.12f, 0.72f};  // shown black at this alpha
+// Shown black at this alpha; named apart from the shop's dim, which may share its unity batch.
+constexpr engine::Color POPUP_OVERLAY{0.08f, 0.06f, 0.12f, 0.72f};
 
-int Layer(SortingLayer l) {
+int HudLayer(SortingLayer l) {
     return static_cast<int>(l);
 }
 
 engine::Canvas* Canvas(engine::GameObject* o, SortingLayer layer, int order) {
-    auto* canvas = UiKit::MakeCanvas(o, Layer(layer), order);
+    auto* canvas = UiKit::MakeCanvas(o, HudLayer(layer), order);
     // Wider than the reference (tablets): fit the height instead, so nothing leaves the screen.
     canvas->MatchWidthOrHeight = engine::Screen::Aspect() > 1440.0f / 1920.0f ? 1.0f : 0.0f;
     return canvas;
@@ -83,7 +83,7 @@ void BuildManagedPopups(PopupMgr& mgr) {
     auto* root = &mgr.gameObject();
     if (!root->GetComponent<engine::Canvas>()) Canvas(root, SortingLayer::Popup, 0);
     if (!root->GetComponent<engine::RectTransform>()) root->AddComponent<engine::RectTransform>();
-    auto* filler = UiKit::Filler(&root->transform(), "blackFiller", OVERLAY, false);
+    auto* filler = UiKit::Filler(&root->transform(), "blackFiller", POPUP_OVERLAY, false);
     mgr.blackFiller = filler;
 
     auto* win = PopupBox(&root->transform(), "PopupWin", "Level complete!");
@@ -148,7 +148,7 @@ PopupManager* BuildSmallPopups() {
                  {{0.5f, 0.5f}, {0, -260}, {1000, 200}});
     auto* star = engine::GameObject::Create("Star", &thanksObject->transform(), false);
     auto* view = star->AddComponent<engine::SkeletonAnimation>("thanks");
-    view->SetLayer(Layer(SortingLayer::Popup));
+    view->SetLayer(HudLayer(SortingLayer::Popup));
     view->SetOrder(20);
     star->AddComponent<ClosePopupAfterAnimDone>()->animName = "thanks";
     star->SetActive(true);
@@ -211,8 +211,8 @@ void BuildHudButtons(PopupManager* small, PopupHome* home, PopupSetting* setting
     });
     HudButton(btnRetry, true);
     // The opening story has no number: the label waits for level 1.
-    auto* level =
-        UiKit::Label(&root->transform(), "txtLevel", "", 80, {{0.5f, 1}, {0, -120}, {700, 140}}, TEXT_DARK);
+    auto* level = UiKit::Label(&root->transform(), "txtLevel", "", 80, {{0.5f, 1}, {0, -120}, {700, 140}},
+                               UiKit::TEXT_DARK);
     level->gameObject().AddComponent<TxtLevel>()->text = level;
     level->gameObject().AddComponent<EnabledAfterLevel>()->visibleLevel = 1;
     level->gameObject().AddComponent<HideOnShopOpened>();

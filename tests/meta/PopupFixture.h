@@ -18,12 +18,11 @@ namespace meta_test {
 // the app.
 class PopupTest : public MetaTest {
 protected:
-    void SetUp() override {
+    void BeforeScene() override {
         engine::Device::OverrideUrlOpener([this](const std::string& url) {
             opened.push_back(url);
             return true;
         });
-        MetaTest::SetUp();
     }
 
     // A new run of the game scene, as after a restart of the app: the preferences, the progress and
@@ -34,7 +33,7 @@ protected:
         testing_support::InstallFakeAnalytics(analytics);
         Velloran::BuildGameScene();
         Velloran::BuildGameHud();
-        engine::GameObject::Create("CoinTicker")->AddComponent<CoinTicker>();
+        AfterScene();
         harness->Frames(1);
         harness->Seconds(1.1);
     }

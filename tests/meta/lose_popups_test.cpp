@@ -32,7 +32,7 @@ protected:
 TEST_F(LosePopupTest, ALostLevelShowsTryAgainWithOnlyTheRetryButton) {
     float home = CoinBarX();
     Mgr().Lose();
-    ASSERT_EQ(State()["popup"], "PopupLose");
+    ASSERT_EQ(ShellState()["popup"], "PopupLose");
     auto& lose = Lose();
     EXPECT_EQ(Text(lose.txtTryAgain), "Try Again");
     EXPECT_TRUE(lose.btnRetry->gameObject().ActiveSelf());
@@ -56,7 +56,7 @@ TEST_F(LosePopupTest, ALostLevelShowsTryAgainWithOnlyTheRetryButton) {
     EXPECT_NEAR(CoinBarX(), home, 1e-3f);
 
     ASSERT_TRUE(engine::Input::PressButton("btnRetry").Ok());
-    EXPECT_TRUE(State()["popup"].is_null());
+    EXPECT_TRUE(ShellState()["popup"].is_null());
     EXPECT_FALSE(lose.adBanner->ActiveSelf());
     harness->Seconds(1.8);
     EXPECT_EQ(Count("game", "event", "OnLevelRestarted"), 1);
@@ -122,7 +122,7 @@ TEST_F(RetryPopupTest, TheThirdVideoSkipsTheLevelAndTheCountStartsAgain) {
     }
     retry.ReceiveReward({"free_coin", 100});  // another button's reward
     EXPECT_EQ(Text(retry.txtAd), "2/3");
-    EXPECT_EQ(State()["popup"], "PopupRetry");
+    EXPECT_EQ(ShellState()["popup"], "PopupRetry");
     EXPECT_EQ(analytics->AttributionNamed("video_rewarded_booster").size(), 3u);
 
     ASSERT_TRUE(engine::Input::PressButton("btnWatchAd").Ok());
@@ -131,7 +131,7 @@ TEST_F(RetryPopupTest, TheThirdVideoSkipsTheLevelAndTheCountStartsAgain) {
     EXPECT_EQ(Skip().AdWatched, 0);
     EXPECT_EQ(player->CurrentLevel, level + 1);
     harness->Seconds(1);
-    EXPECT_EQ(State()["popup"], "PopupWin");
+    EXPECT_EQ(ShellState()["popup"], "PopupWin");
     EXPECT_EQ(RewardedPlacements(), (std::vector<std::string>{"get_booster", "get_booster", "get_booster"}));
 }
 
@@ -143,7 +143,7 @@ TEST_F(RetryPopupTest, NoVideoReadyShowsTheNoticeAndCountsNothing) {
     ASSERT_TRUE(engine::Input::PressButton("btnWatchAd").Ok());
     EXPECT_EQ(Count("notice"), 1);
     EXPECT_EQ(Text(Retry().txtAd), "1/3");
-    EXPECT_EQ(State()["popup"], "PopupRetry");
+    EXPECT_EQ(ShellState()["popup"], "PopupRetry");
     EXPECT_TRUE(analytics->AttributionNamed("video_rewarded_booster").empty());
 }
 
@@ -258,12 +258,12 @@ TEST_F(FreeCoinsTest, EveryThirdShopCloseOpensThePopup) {
             ASSERT_TRUE(engine::Input::PressButton("btnCloseShop").Ok());
         }
         ASSERT_TRUE(FreeCoins().IsShown()) << round;
-        EXPECT_EQ(State()["popup"], "PopupFreeCoins");
+        EXPECT_EQ(ShellState()["popup"], "PopupFreeCoins");
         EXPECT_EQ(FreeCoins().ShopClosedCounter(), 0);
         EXPECT_TRUE(FreeCoins().btnClaim->Enabled());
         ASSERT_TRUE(engine::Input::PressButton("btnClose").Ok());
         EXPECT_FALSE(FreeCoins().IsShown());
-        EXPECT_TRUE(State()["popup"].is_null());
+        EXPECT_TRUE(ShellState()["popup"].is_null());
     }
 }
 

@@ -15,7 +15,7 @@ protected:
     int FirstLevel() const override { return 20; }
 
     std::string Small() {
-        auto s = State()["smallPopup"];
+        auto s = ShellState()["smallPopup"];
         return s.is_null() ? "none" : s.get<std::string>();
     }
     // Starts `level` as the level flow does after a win or a jump.

@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "shell/BoosterHud.h"
 #include "shell/GameHud.h"
 #include "shell/IngameNotify.h"
 #include "shell/PopupMgr.h"
@@ -35,15 +36,10 @@ protected:
         player->InitData();
         Velloran::Progress::UsePlayer(player.get());
         Velloran::RegisterBoardCommands();
+        Velloran::RegisterShopCommands();
         Velloran::LoadShellSkeletons();
         engine::Resources::SetContentRoot(VELLORAN_BINARY_DIR "/content");
         engine::Sprite::ClearCache();
-        notEnoughCoins = 0;
-        Velloran::IngameNotify::OnThrowNotEnoughCoin = [this] { ++notEnoughCoins; };
-    }
-    void TearDown() override {
-        Velloran::IngameNotify::OnThrowNotEnoughCoin = nullptr;
-        ShellTest::TearDown();
     }
 
     void StartAt(int level, bool obstacles = false) {
@@ -63,12 +59,6 @@ protected:
                                        nullptr);  // the sounds, as the boot leaves them
         harness->Frames(1);
         harness->Seconds(1.1);
-        // The scene's notice took the hook when it woke: count the calls on the way to it.
-        auto notice = Velloran::IngameNotify::OnThrowNotEnoughCoin;
-        Velloran::IngameNotify::OnThrowNotEnoughCoin = [this, notice] {
-            ++notEnoughCoins;
-            if (notice) notice();
-        };
     }
 
     Json State() { return (*engine::automation::Find("state"))(Json{{"cmd", "state"}}); }
@@ -117,8 +107,10 @@ protected:
         return out;
     }
 
+    // Not-enough-coins notices on screen since the start.
+    int NotEnoughCoins() { return Count("notice"); }
+
     std::unique_ptr<Velloran::PlayerDataSO> player;
-    int notEnoughCoins = 0;
 };
 
 }  // namespace shell_test

@@ -61,6 +61,7 @@ TEST_F(ShopWindowTest, OpensOnTheBoosterTabAndLogsTabsAndClosing) {
     EXPECT_FALSE(Shell()["shop"]["open"]);
     EXPECT_EQ(Count("game", "event", "SaveGame"), 1);
     EXPECT_EQ(ShopClicks().back(), "close");
+    EXPECT_EQ(Screens().back(), "Ingame");  // back to the game screen
 
     // Opened again, it is back on the booster tab.
     ASSERT_TRUE(Press("btnShop").Ok());
@@ -89,6 +90,12 @@ TEST_F(ShopWindowTest, BoosterGridListsPacksThenSinglesThreeToARowFromTheTop) {
     auto* scroll = Find<engine::ScrollView>("boosterScroll");
     EXPECT_FLOAT_EQ(scroll->ContentHeight(), 6 * 401.0f);
 
+    // Prices fetched while the shop was closed show when it opens again.
+    player->BoosterUndoData->PriceSingle = 77;
+    ASSERT_TRUE(Press("btnCloseShop").Ok());
+    ASSERT_TRUE(Press("btnShop").Ok());
+    EXPECT_EQ(entries[9]->txtPrice->GetText(), "77");
+
     // Scrolled down and closed, it opens at the top again.
     scroll->SetScrollOffset(600);
     ASSERT_GT(scroll->ScrollOffset(), 0);
@@ -102,14 +109,14 @@ TEST_F(ShopWindowTest, BuyingAPackForExactlyTheBalanceAndOneCoinShort) {
     auto* pops = Find<Velloran::UIBoosterShopMgr>("UIBoosterShopMgr");
     player->CurrentCoin = 249;
     ASSERT_TRUE(Press("btnBuy").Ok());  // the first entry: three extra branches for 250
-    EXPECT_EQ(notEnoughCoins, 1);
+    EXPECT_EQ(NotEnoughCoins(), 1);
     EXPECT_EQ(player->CurrentCoin, 249);
     EXPECT_EQ(player->BoosterBranchData->UsageNumber, 1);
     EXPECT_EQ(pops->Popping(), 0);
 
     player->CurrentCoin = 250;
     ASSERT_TRUE(Press("btnBuy").Ok());
-    EXPECT_EQ(notEnoughCoins, 1);
+    EXPECT_EQ(NotEnoughCoins(), 1);
     EXPECT_EQ(player->CurrentCoin, 0);
     EXPECT_EQ(player->BoosterBranchData->UsageNumber, 4);
     EXPECT_EQ(Count("sound", "id", "SFX_BUY_COINS"), 1);
@@ -121,6 +128,16 @@ TEST_F(ShopWindowTest, BuyingAPackForExactlyTheBalanceAndOneCoinShort) {
     harness->Seconds(0.6);
     EXPECT_EQ(pops->Popping(), 0);
     EXPECT_EQ(pops->QueuedCount(), 4u);
+
+    // Any entry by its place in the grid: the single undo for 60.
+    auto& buy = *engine::automation::Find("shop_buy");
+    player->CurrentCoin = 60;
+    EXPECT_EQ(buy(Json{{"cmd", "shop_buy"}, {"entry", 9}}), Json::parse(R"({"name":"undo","pack":false})"));
+    EXPECT_EQ(player->BoosterUndoData->UsageNumber, 3);
+    EXPECT_EQ(player->CurrentCoin, 0);
+    EXPECT_THROW(buy(Json{{"cmd", "shop_buy"}, {"entry", 16}}), engine::automation::CommandError);
+    ASSERT_TRUE(Press("btnCloseShop").Ok());
+    EXPECT_THROW(buy(Json{{"cmd", "shop_buy"}, {"entry", 0}}), engine::automation::CommandError);  // closed
 }
 
 TEST_F(ShopWindowTest, SkinTabsSwitchBetweenShopAndOwnedViews) {
