@@ -19,7 +19,7 @@ namespace Velloran {
 namespace {
 
 // Without the burst (a scene without interface coins) the shown count meets the balance at once.
-UICoinMgr* Bursts(int coinAmount) {
+UICoinMgr* FreeCoinBursts(int coinAmount) {
     auto* bursts = UICoinMgr::Current();
     if (!bursts) Progress::Player().AddCoin(static_cast<float>(coinAmount));
     return bursts;
@@ -78,11 +78,11 @@ void GetCoinAfterAd::ReceiveReward(const Reward& reward) {
 }
 
 void GetCoinAfterAd::SpawnCoin() {
-    if (auto* bursts = Bursts(coinAmount)) bursts->SpawnShop(coinAmount / 10);
+    if (auto* bursts = FreeCoinBursts(coinAmount)) bursts->SpawnShop(coinAmount / 10);
 }
 
 void GetCoinAfterAdFreeCoinsPopup::SpawnCoin() {
-    if (auto* bursts = Bursts(coinAmount)) bursts->SpawnPopup(coinAmount / 10);
+    if (auto* bursts = FreeCoinBursts(coinAmount)) bursts->SpawnPopup(coinAmount / 10);
 }
 
 engine::Button* BuildFreeCoinsButton(engine::Transform& parent, const std::string& name,

@@ -14,23 +14,23 @@
 namespace Velloran {
 namespace {
 
-constexpr float DURATION = GameDefine::POPUP_ANIMATE_DURATION;
+constexpr float LOSE_ANIMATE_DURATION = GameDefine::POPUP_ANIMATE_DURATION;
 
 // A button that grows from nothing after `delay`.
-void PopButton(engine::Button* button, float delay) {
+void PopInButton(engine::Button* button, float delay) {
     auto& t = button->transform();
     engine::Tweens::Kill(t);
     button->gameObject().SetActive(true);
     t.SetLocalScale(0.0f);
-    engine::Tweens::Scale(t, 1.0f, DURATION).SetDelay(delay).SetEase(engine::Ease::OutBack);
+    engine::Tweens::Scale(t, 1.0f, LOSE_ANIMATE_DURATION).SetDelay(delay).SetEase(engine::Ease::OutBack);
 }
 
-void SetActive(const engine::Weak<engine::Button>& button, bool active) {
+void ShowButton(const engine::Weak<engine::Button>& button, bool active) {
     if (auto* b = button.Get()) b->gameObject().SetActive(active);
 }
 
 // Where the in-popup banner ad goes: a strip along the bottom of the screen.
-engine::GameObject* BuildBannerSlot(engine::Transform& popup) {
+engine::GameObject* BuildLoseBannerSlot(engine::Transform& popup) {
     constexpr float height = 180;  // a phone banner on the reference width
     auto* slot =
         UiKit::Node(&popup, "adBanner",
@@ -39,7 +39,7 @@ engine::GameObject* BuildBannerSlot(engine::Transform& popup) {
     return slot;
 }
 
-void PlayAgain() {
+void PlayLevelAgain() {
     if (GameMgr::HasInstance()) GameMgr::Instance()->RestartLevel();
 }
 
@@ -59,15 +59,15 @@ void PopupLose::Open(const char* title, bool timeUp) {
     if (auto* banner = adBanner.Get()) banner->SetActive(true);
     if (auto* b = board.Get()) PopIn(*b);
 
-    SetActive(btnRetry, !timeUp);
-    SetActive(btnWatchAd, timeUp);
-    SetActive(btnReplay, timeUp);
+    ShowButton(btnRetry, !timeUp);
+    ShowButton(btnWatchAd, timeUp);
+    ShowButton(btnReplay, timeUp);
     if (auto* caption = txtWatchAd.Get()) caption->gameObject().SetActive(timeUp);
     if (timeUp) {
-        if (auto* b = btnWatchAd.Get()) PopButton(b, DURATION);
-        if (auto* b = btnReplay.Get()) PopButton(b, 2 * DURATION);
+        if (auto* b = btnWatchAd.Get()) PopInButton(b, LOSE_ANIMATE_DURATION);
+        if (auto* b = btnReplay.Get()) PopInButton(b, 2 * LOSE_ANIMATE_DURATION);
     } else if (auto* b = btnRetry.Get()) {
-        PopButton(b, DURATION);
+        PopInButton(b, LOSE_ANIMATE_DURATION);
     }
 
     if (auto* bar = coinBar.Get()) bar->Play();
@@ -80,11 +80,13 @@ void PopupLose::Open(const char* title, bool timeUp) {
         text->SetAlpha(0);
         engine::Tweens::Fade(
             text, [text] { return text->GetColor(); }, [text](engine::Color c) { text->SetColor(c); }, 1.0f,
-            DURATION)
-            .SetDelay(DURATION)
+            LOSE_ANIMATE_DURATION)
+            .SetDelay(LOSE_ANIMATE_DURATION)
             .SetEase(engine::Ease::InQuad);
         t.SetLocalScale(1.5f);
-        engine::Tweens::Scale(t, 1.0f, DURATION).SetDelay(DURATION).SetEase(engine::Ease::InQuad);
+        engine::Tweens::Scale(t, 1.0f, LOSE_ANIMATE_DURATION)
+            .SetDelay(LOSE_ANIMATE_DURATION)
+            .SetEase(engine::Ease::InQuad);
     }
 }
 
@@ -107,20 +109,20 @@ engine::GameObject* BuildPopupLose(engine::Transform& layer) {
                  {{0.5f, 0.5f}, {0, -170}, {900, 140}}, UiKit::TEXT_DARK);
 
     lose->btnRetry = UiKit::BoxButton(box, "btnRetry", "Retry", {0, -340});
-    UiKit::OnClick(lose->btnRetry.Get(), PlayAgain);
+    UiKit::OnClick(lose->btnRetry.Get(), PlayLevelAgain);
     lose->btnWatchAd = UiKit::BoxButton(box, "btnWatchAd", "", {-230, -340});
     UiKit::Picture(&lose->btnWatchAd->transform(), "Icon", "ui/ad_video", {{0.5f, 0.5f}, {0, 0}, {120, 90}});
-    UiKit::OnClick(lose->btnWatchAd.Get(), PlayAgain);
+    UiKit::OnClick(lose->btnWatchAd.Get(), PlayLevelAgain);
     lose->txtWatchAd = UiKit::Label(&panel, "txtWatchAd", "Watch a video to play on", 44,
                                     {{0.5f, 0.5f}, {-230, -460}, {440, 80}}, UiKit::TEXT_DARK);
     lose->btnReplay = UiKit::BoxButton(box, "btnReplay", "Replay", {230, -340}, "ui/button");
-    UiKit::OnClick(lose->btnReplay.Get(), PlayAgain);
+    UiKit::OnClick(lose->btnReplay.Get(), PlayLevelAgain);
     for (auto* b : {lose->btnWatchAd.Get(), lose->btnReplay.Get()}) b->gameObject().SetActive(false);
     lose->txtWatchAd->gameObject().SetActive(false);
 
     auto bar = BuildCoinBar(&box->transform(), {{0.5f, 0.5f}, {0, 640}, {420, 120}});
     lose->coinBar = bar.root->AddComponent<CoinBarPopup>();
-    lose->adBanner = BuildBannerSlot(box->transform());
+    lose->adBanner = BuildLoseBannerSlot(box->transform());
     return box;
 }
 

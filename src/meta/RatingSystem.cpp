@@ -20,20 +20,20 @@
 namespace Velloran {
 namespace {
 
-int RemoteInt(const char* key, int fallback) {
+int RemoteRatingSetting(const char* key, int fallback) {
     auto value = RemoteConfigHelper::GetValueInt(std::string_view(key));
     return value >= INT_MIN && value <= INT_MAX ? static_cast<int>(value) : fallback;
 }
 
-bool Rated() {
+bool RatedFiveStars() {
     return engine::Preferences::GetInt(RatingSystem::RATED_KEY, 0) == 1;
 }
 
 }  // namespace
 
 void RatingSystem::Initialize() {
-    _showAtLevel = RemoteInt("show_rate_at_level", _showAtLevel);
-    _showAtLevelInterval = RemoteInt("show_rate_every_play_count", _showAtLevelInterval);
+    _showAtLevel = RemoteRatingSetting("show_rate_at_level", _showAtLevel);
+    _showAtLevelInterval = RemoteRatingSetting("show_rate_every_play_count", _showAtLevelInterval);
     _onLevelStarted = GameMgr::OnLevelStarted.Subscribe([this](int level) { CheckLevelPlayed(level); });
 }
 
@@ -48,7 +48,7 @@ void RatingSystem::CheckLevelPlayed(int level) {
         _isFirstPlay = false;
         return;
     }
-    if (level == 0 || Rated() || level == _prevShowAtLevel) return;
+    if (level == 0 || RatedFiveStars() || level == _prevShowAtLevel) return;
     if (std::find(SHOW_AT_LEVELS.begin(), SHOW_AT_LEVELS.end(), level) == SHOW_AT_LEVELS.end()) return;
     _prevShowAtLevel = level;
     engine::Weak<RatingSystem> self(this);
