@@ -41,6 +41,7 @@ void PopupFreeCoins::OnShopHidden() {
     if (Progress::Player().CanWatchAd()) ++_shopClosedCounter;
     if (_shopClosedCounter < _shopClosedLimit) return;
     _shopClosedCounter = 0;
+    _adWatchedAtShow = Progress::Player().AdWatched;
     if (auto* p = panel.Get()) p->SetActive(true);
     if (auto* p = popup.Get()) PopIn(*p);
     if (auto* claim = btnClaim.Get()) claim->SetEnabled(true);
@@ -49,6 +50,9 @@ void PopupFreeCoins::OnShopHidden() {
 
 void PopupFreeCoins::Close() {
     if (auto* p = panel.Get()) p->SetActive(false);
+    // Coins claimed here are saved as the popup closes, as every popup that changed coins does;
+    // the shop's own save came before them.
+    if (Progress::Player().AdWatched != _adWatchedAtShow) Progress::SaveGame();
 }
 
 bool PopupFreeCoins::IsShown() const {

@@ -37,6 +37,7 @@ protected:
 private:
     int _shopClosedCounter = 0;
     int _shopClosedLimit = DEFAULT_SHOP_CLOSED_LIMIT;
+    int _adWatchedAtShow = 0;
     engine::Subscription _onShopHidden;
 };
 

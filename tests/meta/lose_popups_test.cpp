@@ -244,6 +244,9 @@ TEST_F(FreeCoinsTest, TheClaimButtonPaysItsCoinsAfterAVideo) {
     EXPECT_EQ(player->DisplayCoin(), 30 + claim->coinAmount);
     EXPECT_EQ(RewardedPlacements(), (std::vector<std::string>{"get_coin"}));
     EXPECT_TRUE(FreeCoins().IsShown());  // until the player closes it
+    int saves = Count("game", "event", "SaveGame");
+    ASSERT_TRUE(engine::Input::PressButton("btnClose").Ok());
+    EXPECT_EQ(Count("game", "event", "SaveGame"), saves + 1);
 }
 
 // With videos left and the limit at three, every third close of the shop opens the free-coins
@@ -261,7 +264,9 @@ TEST_F(FreeCoinsTest, EveryThirdShopCloseOpensThePopup) {
         EXPECT_EQ(ShellState()["popup"], "PopupFreeCoins");
         EXPECT_EQ(FreeCoins().ShopClosedCounter(), 0);
         EXPECT_TRUE(FreeCoins().btnClaim->Enabled());
+        int saves = Count("game", "event", "SaveGame");
         ASSERT_TRUE(engine::Input::PressButton("btnClose").Ok());
+        EXPECT_EQ(Count("game", "event", "SaveGame"), saves);  // nothing claimed, nothing to save
         EXPECT_FALSE(FreeCoins().IsShown());
         EXPECT_TRUE(ShellState()["popup"].is_null());
     }
