@@ -18,6 +18,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "meta/PopupComplete.h"
+#include "meta/PopupCongrats.h"
+#include "meta/PopupWin.h"
+#include "meta/UICoinMgr.h"
 #include "shell/CloseAfterAnimDone.h"
 #include "shell/PopupHome.h"
 #include "shell/PopupManager.h"
@@ -94,20 +98,17 @@ void BuildManagedPopups(PopupMgr& mgr) {
     auto* filler = UiKit::Filler(&root->transform(), "blackFiller", OVERLAY, false);
     mgr.blackFiller = filler;
 
-    auto* win = PopupBox(&root->transform(), "PopupWin", "Level complete!");
-    UiKit::OnClick(BoxButton(win, "btnContinue", "Next", {0, -250}), ContinueAfterWin);
-    Screen(win, "PopupWin");
-    mgr.popupWin = win;
+    BuildPopupWin(mgr);
 
     auto* winChallenge = PopupBox(&root->transform(), "PopupWinChallenge", "Challenge won!");
     UiKit::OnClick(BoxButton(winChallenge, "btnContinue", "Next", {0, -250}), ContinueAfterWin);
     Screen(winChallenge, "PopupWinChallenge");
     mgr.popupWinChallenge = winChallenge;
 
-    auto* complete = PopupBox(&root->transform(), "PopupComplete", "Well done!");
-    UiKit::OnClick(BoxButton(complete, "btnContinue", "Next", {0, -250}), ContinueAfterWin);
-    Screen(complete, "PopupComplete");
-    mgr.popupComplete = complete;
+    BuildPopupComplete(mgr);
+    // The coins of the level-end rewards, and the end of a win reward's burst closing the popup.
+    if (!UICoinMgr::Instance()) engine::GameObject::Create("UICoinMgr")->AddComponent<UICoinMgr>();
+    mgr.ListenToCoinBurst(UICoinMgr::OnAdRewardReceived);
 
     auto* lose = PopupBox(&root->transform(), "PopupLose", "Boom! Level lost");
     UiKit::OnClick(BoxButton(lose, "btnRetry", "Retry", {0, -250}), RestartFromPopup);
@@ -239,6 +240,7 @@ void BuildGameHud() {
     if (!mgr) mgr = engine::GameObject::Create("PopupMgr")->AddComponent<PopupMgr>();
     if (!mgr->blackFiller) BuildManagedPopups(*mgr);
 
+    BuildPopupCongrats();
     auto* small = BuildSmallPopups();
     auto* home = BuildHome();
     g_small = small;

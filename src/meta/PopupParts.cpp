@@ -1,0 +1,117 @@
+#include "meta/PopupParts.h"
+
+#include <string>
+
+#include "core/Progress.h"
+#include "data/PlayerDataSO.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "sdk/ads/AdsManager.h"
+#include "sdk/kernel/Kernel.h"
+#include "shell/EventTracking.h"
+#include "shell/IngameNotify.h"
+#include "shell/UiKit.h"
+#include "shell/UiWorldAnchor.h"
+
+namespace Velloran {
+
+void CoinBarText::Refresh() {
+    int coin = Progress::Player().DisplayCoin();
+    if (coin == _shown) return;
+    _shown = coin;
+    if (auto* text = gameObject().GetComponent<engine::Text>()) text->SetText(std::to_string(coin));
+}
+
+namespace PopupParts {
+
+engine::GameObject* Board(engine::Transform* parent, std::string name, const std::string& title,
+                          engine::Vec2 size, engine::Vec2 position) {
+    auto* board = UiKit::Node(parent, std::move(name), {{0.5f, 0.5f}, position, size});
+    UiKit::Picture(&board->transform(), "Panel", "ui/popup_panel", {{0.5f, 0.5f}, {0, 0}, size});
+    auto* ribbon =
+        UiKit::Picture(&board->transform(), "Ribbon", "ui/ribbon", {{0.5f, 1}, {0, 10}, {1000, 200}});
+    UiKit::Label(&ribbon->gameObject().transform(), "Title", title, 84, {{0.5f, 0.5f}, {0, 12}, {760, 130}},
+                 TEXT_LIGHT);
+    return board;
+}
+
+engine::GameObject* CoinBar(engine::Transform* parent) {
+    auto* bar = UiKit::Picture(parent, "coinBar", "ui/coin_bar", {{1, 1}, {-220, -120}, {320, 96}});
+    UiKit::Picture(&bar->gameObject().transform(), "Icon", "ui/coin", {{0, 0.5f}, {48, 0}, {80, 80}});
+    auto* text =
+        UiKit::Label(&bar->gameObject().transform(), "txtCoin", "0", 56, {{0.5f, 0.5f}, {30, 0}, {220, 80}});
+    text->gameObject().AddComponent<CoinBarText>();
+    return &bar->gameObject();
+}
+
+engine::Button* VideoButton(engine::Transform* parent, std::string name, const std::string& text,
+                            engine::Vec2 position, engine::Text** caption) {
+    auto* button =
+        UiKit::MakeButton(parent, std::move(name), "ui/button_green", {{0.5f, 0.5f}, position, {560, 170}});
+    auto& t = button->gameObject().transform();
+    UiKit::Picture(&t, "Video", "ui/video", {{0, 0.5f}, {90, 4}, {100, 80}});
+    auto* label = UiKit::Label(&t, "txtCoin", text, 70, {{0.5f, 0.5f}, {30, 4}, {260, 110}}, TEXT_DARK);
+    UiKit::Picture(&t, "Coin", "ui/coin", {{1, 0.5f}, {-80, 4}, {80, 80}});
+    if (caption) *caption = label;
+    return button;
+}
+
+engine::ParticleSystem* Confetti(engine::Transform* parent, std::string name, int side, int layer,
+                                 int order) {
+    auto* corner = UiKit::Node(parent, name + "Corner", {{side < 0 ? 0.0f : 1.0f, 1}, {0, -40}, {10, 10}});
+    auto* go = engine::GameObject::Create(std::move(name), &corner->transform(), false);
+    go->AddComponent<UiWorldAnchor>();
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    ps->ParticleSprite = engine::Sprite::Get("ui/confetti");
+    ps->Duration = 1.2f;
+    ps->Burst = 60;
+    ps->Rate = 40;
+    ps->Lifetime = 2.4f;
+    ps->SpeedMin = 6;
+    ps->SpeedMax = 11;
+    ps->DirectionDegrees = side < 0 ? -30.0f : 210.0f;
+    ps->SpreadDegrees = 50;
+    ps->Gravity = 7;
+    ps->StartColor = side < 0 ? engine::Color{1, 0.78f, 0.24f, 1} : engine::Color{0.91f, 0.31f, 0.42f, 1};
+    ps->EndColor = ps->StartColor.WithAlpha(0);
+    ps->StartSize = 0.28f;
+    ps->EndSize = 0.18f;
+    ps->SetLayer(layer);
+    ps->SetOrder(order);
+    go->SetActive(true);
+    return ps;
+}
+
+void RequestCoinVideo(const std::string& placement, const std::string& logKey,
+                      std::function<void()> onRewarded) {
+    if (!IngameNotify::CheckVideoLoaded()) return;
+    auto* ads = Kernel::ResolveDirty<AdsManager>();
+    if (!ads) return;
+    EventTracking::LogEventShowClaimProgress("get_coin");
+    ads->ShowVideoAds(std::move(onRewarded), placement, {LogParameter(logKey, "get_coin")});
+}
+
+void ZoomIn(engine::GameObject& object) {
+    auto& t = object.transform();
+    engine::Tweens::Kill(t);
+    object.SetActive(true);
+    t.SetLocalScale(0.0f);
+    engine::Tweens::Scale(t, 1.0f, 0.3f).SetEase(engine::Ease::OutBack);
+}
+
+void ZoomOut(engine::GameObject& object) {
+    auto& t = object.transform();
+    engine::Tweens::Kill(t);
+    engine::Weak<engine::GameObject> weak(&object);
+    engine::Tweens::Scale(t, 0.0f, 0.25f).SetEase(engine::Ease::InBack).OnComplete([weak] {
+        if (auto* o = weak.Get()) o->SetActive(false);
+    });
+}
+
+}  // namespace PopupParts
+}  // namespace Velloran

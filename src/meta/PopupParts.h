@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class ParticleSystem;
+class Text;
+class Transform;
+}  // namespace engine
+
+namespace Velloran {
+
+// The number in a popup's coin bar: the shown balance, which counts up as coins land.
+class CoinBarText : public engine::Component {
+public:
+    void OnEnable() override { Refresh(); }
+    void Update() override { Refresh(); }
+
+private:
+    void Refresh();
+    int _shown = -1;
+};
+
+// Pieces the reward popups share, in canvas units of the reference layout.
+namespace PopupParts {
+
+constexpr engine::Color TEXT_DARK{0.25f, 0.19f, 0.18f, 1};
+constexpr engine::Color TEXT_LIGHT{1, 0.98f, 0.93f, 1};
+
+// A popup body: the panel with a ribbon and its title across the top. The panel is `size` large.
+engine::GameObject* Board(engine::Transform* parent, std::string name, const std::string& title,
+                          engine::Vec2 size, engine::Vec2 position);
+// The popup's coin bar at the top right of the screen.
+engine::GameObject* CoinBar(engine::Transform* parent);
+// A green button with a video mark and a caption; the caption's text is returned through `caption`.
+engine::Button* VideoButton(engine::Transform* parent, std::string name, const std::string& text,
+                            engine::Vec2 position, engine::Text** caption = nullptr);
+// Confetti shot from a top corner of the screen (`side` -1 left, 1 right) towards the middle.
+engine::ParticleSystem* Confetti(engine::Transform* parent, std::string name, int side, int layer, int order);
+
+// A coin video of the reward popups: nothing (but the no-video notice) unless one is ready; else
+// the claim is logged and the video requested, `onRewarded` running when it pays out.
+void RequestCoinVideo(const std::string& placement, const std::string& logKey,
+                      std::function<void()> onRewarded);
+
+// Brings a button in from nothing, or takes it out and switches it off.
+void ZoomIn(engine::GameObject& object);
+void ZoomOut(engine::GameObject& object);
+
+}  // namespace PopupParts
+}  // namespace Velloran
