@@ -289,7 +289,7 @@ using PopupParts::TEXT_DARK;
 
 ItemUnlockPanel* BuildUnlockPanel(engine::Transform* parent, const std::string& name, float x, bool cat,
                                   int layer) {
-    auto* card = UiKit::Picture(parent, name, "ui/card", {{0.5f, 0.5f}, {x, 40}, {300, 420}});
+    auto* card = UiKit::Picture(parent, name, "ui/card", {{0.5f, 0.5f}, {x, 0}, {300, 420}});
     auto* panel = card->gameObject().AddComponent<ItemUnlockPanel>();
     auto& c = card->gameObject().transform();
     auto* image = UiKit::Picture(
@@ -297,11 +297,11 @@ ItemUnlockPanel* BuildUnlockPanel(engine::Transform* parent, const std::string& 
         {{0.5f, 0.5f}, {0, 60}, {ItemUnlockPanel::THUMBNAIL_SIZE, ItemUnlockPanel::THUMBNAIL_SIZE}});
     panel->itemImage = image;
     if (cat) {
-        auto* spot = UiKit::Node(&c, "catSpot", {{0.5f, 0.5f}, {0, -20}, {10, 10}});
+        auto* spot = UiKit::Node(&c, "catSpot", {{0.5f, 0.5f}, {0, -40}, {10, 10}});
         panel->catView = SkinViews::MakeCatView(&spot->transform(), "catView", layer, 1);
         image->gameObject().SetActive(false);
     }
-    auto* info = UiKit::Node(&c, "itemInfoPanel", {{0.5f, 0}, {0, -40}, {300, 130}});
+    auto* info = UiKit::Node(&c, "itemInfoPanel", {{0.5f, 0}, {0, 78}, {300, 130}});
     panel->itemInfoPanel = info;
     auto* buy = UiKit::MakeButton(&info->transform(), "btnBuy", "ui/button_green",
                                   {{0.5f, 0.5f}, {0, 0}, {280, 120}});
@@ -326,7 +326,7 @@ void BuildPopupComplete(PopupMgr& mgr) {
     int layer = static_cast<int>(SortingLayer::Popup);
     auto* root = UiKit::StretchNode(&mgr.gameObject().transform(), "PopupComplete", false);
     auto& t = root->transform();
-    auto* board = PopupParts::Board(&t, "board", "New skins unlocked!", {1200, 1100}, {0, 160});
+    auto* board = PopupParts::Board(&t, "board", "Skins unlocked!", {1200, 1100}, {0, 160});
     auto& b = board->transform();
     UiKit::Label(&b, "Caption", "Yours to wear in the shop", 54, {{0.5f, 1}, {0, -190}, {1000, 90}},
                  TEXT_DARK);

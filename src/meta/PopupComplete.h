@@ -62,7 +62,7 @@ private:
     engine::Vec2 _anchoredPosition;
     SpriteSkinSO* _data = nullptr;
     CatSkinSO* _catData = nullptr;
-    float _catScale = 1.3f;
+    float _catScale = 1.6f;
     engine::Subscription _onJustBought, _onCongratsOpened, _onCongratsHidden;
 };
 

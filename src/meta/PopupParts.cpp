@@ -41,7 +41,7 @@ engine::GameObject* Board(engine::Transform* parent, std::string name, const std
 }
 
 engine::GameObject* CoinBar(engine::Transform* parent) {
-    auto* bar = UiKit::Picture(parent, "coinBar", "ui/coin_bar", {{1, 1}, {-220, -120}, {320, 96}});
+    auto* bar = UiKit::Picture(parent, "coinBar", "ui/coin_bar", {{1, 1}, {-220, -300}, {320, 96}});
     UiKit::Picture(&bar->gameObject().transform(), "Icon", "ui/coin", {{0, 0.5f}, {48, 0}, {80, 80}});
     auto* text =
         UiKit::Label(&bar->gameObject().transform(), "txtCoin", "0", 56, {{0.5f, 0.5f}, {30, 0}, {220, 80}});
@@ -79,8 +79,8 @@ engine::ParticleSystem* Confetti(engine::Transform* parent, std::string name, in
     ps->Gravity = 7;
     ps->StartColor = side < 0 ? engine::Color{1, 0.78f, 0.24f, 1} : engine::Color{0.91f, 0.31f, 0.42f, 1};
     ps->EndColor = ps->StartColor.WithAlpha(0);
-    ps->StartSize = 0.28f;
-    ps->EndSize = 0.18f;
+    ps->StartSize = 0.4f;
+    ps->EndSize = 0.26f;
     ps->SetLayer(layer);
     ps->SetOrder(order);
     go->SetActive(true);

@@ -296,19 +296,19 @@ PopupProgress* BuildProgressPanel(engine::Transform* board, PopupWin& win, int l
     UiKit::Picture(&s, "Backdrop", "ui/card", {{0.5f, 0.5f}, {0, 0}, {1600, 1000}});
     auto* theme =
         UiKit::Picture(&s, "theme", "",
-                       {{0.5f, 0.5f}, {-380, 0}, {PopupProgress::THEME_WIDTH, PopupProgress::THEME_HEIGHT}});
+                       {{0.5f, 0.5f}, {-400, 0}, {PopupProgress::THEME_WIDTH, PopupProgress::THEME_HEIGHT}});
     // The theme's picture lies under a dark copy that the progress wipes away from the left.
     auto* cover =
         UiKit::Picture(&s, "themeFiller", "",
-                       {{0.5f, 0.5f}, {-380, 0}, {PopupProgress::THEME_WIDTH, PopupProgress::THEME_HEIGHT}},
+                       {{0.5f, 0.5f}, {-400, 0}, {PopupProgress::THEME_WIDTH, PopupProgress::THEME_HEIGHT}},
                        {0.22f, 0.2f, 0.3f, 0.88f});
     cover->Fill = engine::Image::FillType::Horizontal;
     cover->FillFromRight = true;
     auto* branch = UiKit::Picture(
         &s, "branch", "",
-        {{0.5f, 0.5f}, {330, -170}, {PopupProgress::BRANCH_WIDTH, PopupProgress::BRANCH_HEIGHT}});
-    auto* catSpot = UiKit::Node(&s, "catSpot", {{0.5f, 0.5f}, {170, -170}, {10, 10}});
-    auto* catSpot2 = UiKit::Node(&s, "catSpot2", {{0.5f, 0.5f}, {520, -170}, {10, 10}});
+        {{0.5f, 0.5f}, {340, -220}, {PopupProgress::BRANCH_WIDTH, PopupProgress::BRANCH_HEIGHT}});
+    auto* catSpot = UiKit::Node(&s, "catSpot", {{0.5f, 0.5f}, {170, -220}, {10, 10}});
+    auto* catSpot2 = UiKit::Node(&s, "catSpot2", {{0.5f, 0.5f}, {520, -220}, {10, 10}});
     progress->theme = theme;
     progress->branch = branch;
     progress->cat = SkinViews::MakeCatView(&catSpot->transform(), "cat", layer, 1);
@@ -320,7 +320,7 @@ PopupProgress* BuildProgressPanel(engine::Transform* board, PopupWin& win, int l
     auto* filler = UiKit::Picture(&r, "barFiller", "ui/progress_fill", {{0.5f, 0.5f}, {0, -300}, {820, 76}});
     filler->Fill = engine::Image::FillType::Horizontal;
     auto* text = UiKit::Label(&r, "txtProgress", "0%", 58, {{0.5f, 0.5f}, {0, -298}, {300, 80}},
-                              PopupParts::TEXT_LIGHT);
+                              TEXT_DARK);
     UiKit::Label(&r, "Caption", "New skins on the way!", 52, {{0.5f, 0.5f}, {0, -380}, {900, 80}}, TEXT_DARK);
 
     win.newSkinPanel = skins;

@@ -33,7 +33,7 @@ public:
     void ChangeSkin(SpriteSkinSO* themeSkin, SpriteSkinSO* branchSkin, CatSkinSO* catSkin);
 
     // Boxes the thumbnails fit in, in the panel's units.
-    static constexpr float THEME_WIDTH = 600, THEME_HEIGHT = 800;
+    static constexpr float THEME_WIDTH = 660, THEME_HEIGHT = 880;
     static constexpr float BRANCH_WIDTH = 820, BRANCH_HEIGHT = 140;
 
 private:
