@@ -145,7 +145,7 @@ void ItemUnlockPanel::PauseAnimation() {
 void ItemUnlockPanel::ContinueAnimation() {
     auto* view = catView.Get();
     if (!view || !_catData || !view->gameObject().ActiveInHierarchy()) return;
-    view->SetAnimation(0, _catData->Status.IsOwned ? "Cheer" : _catData->CompleteAnimName, true);
+    view->SetAnimation(0, _catData->Status.IsOwned ? "cheer" : _catData->CompleteAnimName, true);
 }
 
 // ---- the completion popup -------------------------------------------------------------------

@@ -58,7 +58,7 @@ void PopupCongrats::SetData(BaseSkinSO* skin) {
         if (image) image->gameObject().SetActive(false);
         if (view) {
             view->gameObject().SetActive(true);
-            SkinViews::ShowCat(*view, cat, CAT_SCALE, "Cheer");
+            SkinViews::ShowCat(*view, cat, CAT_SCALE, "cheer");
         }
         if (title) title->SetAnchoredPosition({0, CAT_VIEW_HEIGHT * CAT_SCALE * cat.SizeRatio + 90});
     } else {

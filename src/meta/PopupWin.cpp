@@ -319,8 +319,7 @@ PopupProgress* BuildProgressPanel(engine::Transform* board, PopupWin& win, int l
     UiKit::Picture(&r, "Bar", "ui/progress_bg", {{0.5f, 0.5f}, {0, -300}, {820, 76}});
     auto* filler = UiKit::Picture(&r, "barFiller", "ui/progress_fill", {{0.5f, 0.5f}, {0, -300}, {820, 76}});
     filler->Fill = engine::Image::FillType::Horizontal;
-    auto* text = UiKit::Label(&r, "txtProgress", "0%", 58, {{0.5f, 0.5f}, {0, -298}, {300, 80}},
-                              TEXT_DARK);
+    auto* text = UiKit::Label(&r, "txtProgress", "0%", 58, {{0.5f, 0.5f}, {0, -298}, {300, 80}}, TEXT_DARK);
     UiKit::Label(&r, "Caption", "New skins on the way!", 52, {{0.5f, 0.5f}, {0, -380}, {900, 80}}, TEXT_DARK);
 
     win.newSkinPanel = skins;
