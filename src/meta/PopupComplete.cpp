@@ -22,6 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "meta/CoinBar.h"
 #include "meta/CoinSpending.h"
 #include "meta/PopupCongrats.h"
 #include "meta/PopupParts.h"
@@ -169,7 +170,9 @@ void PopupComplete::Show() {
     SDKManager::Instance()->LogScreenView("PopupComplete");
     gameObject().SetActive(true);
     PopIn(gameObject());
-    if (auto* bar = coinBar.Get()) bar->SetActive(true);
+    if (auto* bar = coinBar.Get()) bar->Play();
+    if (auto* panel = coinPanel.Get())
+        PopupParts::AimCoinBursts(panel->GetComponent<engine::RectTransform>(), false, coinIcon.Get());
     if (auto* button = btnNext.Get()) button->gameObject().SetActive(false);
     if (auto* panel = coinPanel.Get()) panel->SetActive(true);
     if (auto* panel = shopCat.Get()) panel->SetData(_playerData->NextUnlockCat());
@@ -191,7 +194,7 @@ engine::Routine PopupComplete::ShowNextRoutine() {
 }
 
 void PopupComplete::Hide() {
-    if (auto* bar = coinBar.Get()) bar->SetActive(false);
+    if (auto* bar = coinBar.Get()) bar->Hide();
     auto& t = transform();
     engine::Tweens::Kill(t);
     engine::Weak<engine::GameObject> self(&gameObject());
@@ -216,7 +219,7 @@ void PopupComplete::ReceiveReward(const Reward& reward) {
     // both halves.
     int half = reward.Amount / 2;
     _playerData->AddCoinImmediately(half);
-    if (auto* coins = UICoinMgr::Instance()) coins->SpawnComplete(reward.Amount / 10);
+    if (auto* coins = UICoinMgr::Current()) coins->SpawnComplete(reward.Amount / 10);
     EventTracking::EarnVirtualCurrency("coin", half, "complete", "video_rewarded", "x2_coin");
     SDKManager::Instance()->LogCoinEarned(half, "video_rewarded", "");
     if (auto* button = btnReward.Get()) button->SetInteractable(false);
@@ -253,7 +256,7 @@ engine::Routine PopupComplete::CollectRoutine() {
     }
     auto* button = btnReward.Get();
     if (button && button->Interactable())
-        if (auto* coins = UICoinMgr::Instance()) coins->SpawnComplete(COLLECT_COINS);
+        if (auto* coins = UICoinMgr::Current()) coins->SpawnComplete(COLLECT_COINS);
     co_await engine::WaitForSeconds(1.0);
     // The sparkle goes off where the panels went.
     if (auto* spot = shopBtn.Get(); spot && target && spot != target) spot->transform().SetPosition(to);
@@ -362,11 +365,11 @@ void BuildPopupComplete(PopupMgr& mgr) {
     auto* next =
         UiKit::MakeButton(&t, "btnNext", "ui/button_green", {{0.5f, 0.5f}, {0, -760}, {420, 150}}, "Collect");
     next->gameObject().SetActive(false);
-    auto* bar = PopupParts::CoinBar(&t);
-    bar->SetActive(false);
+    auto bar = PopupParts::CoinBar(&t);
 
     auto* popup = root->AddComponent<PopupComplete>();
-    popup->coinBar = bar;
+    popup->coinBar = bar.bar;
+    popup->coinIcon = bar.icon;
     popup->btnNext = next;
     popup->shopCat = shopCat;
     popup->shopBranch = shopBranch;

@@ -20,6 +20,7 @@ namespace Velloran {
 
 class BaseSkinSO;
 class CatSkinSO;
+class CoinBarPopup;
 class PlayerDataSO;
 class PopupMgr;
 class SpriteSkinSO;
@@ -70,7 +71,8 @@ private:
 // sends them to the shop button and starts the next level.
 class PopupComplete : public engine::Component, public IPopupAnimator {
 public:
-    engine::Weak<engine::GameObject> coinBar;
+    engine::Weak<CoinBarPopup> coinBar;
+    engine::Weak<engine::RectTransform> coinIcon;  // where the burst coins land
     engine::Weak<engine::Button> btnNext;
     engine::Weak<ItemUnlockPanel> shopCat, shopBranch, shopTheme;
     engine::Weak<engine::GameObject> coinPanel;

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "core/Progress.h"
-#include "data/PlayerDataSO.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
@@ -11,6 +9,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "meta/CoinBar.h"
+#include "meta/UICoinMgr.h"
 #include "sdk/ads/AdsManager.h"
 #include "sdk/kernel/Kernel.h"
 #include "shell/EventTracking.h"
@@ -19,13 +19,6 @@
 #include "shell/UiWorldAnchor.h"
 
 namespace Velloran {
-
-void CoinBarText::Refresh() {
-    int coin = Progress::Player().DisplayCoin();
-    if (coin == _shown) return;
-    _shown = coin;
-    if (auto* text = gameObject().GetComponent<engine::Text>()) text->SetText(std::to_string(coin));
-}
 
 namespace PopupParts {
 
@@ -40,13 +33,18 @@ engine::GameObject* Board(engine::Transform* parent, std::string name, const std
     return board;
 }
 
-engine::GameObject* CoinBar(engine::Transform* parent) {
-    auto* bar = UiKit::Picture(parent, "coinBar", "ui/coin_bar", {{1, 1}, {-220, -300}, {320, 96}});
-    UiKit::Picture(&bar->gameObject().transform(), "Icon", "ui/coin", {{0, 0.5f}, {48, 0}, {80, 80}});
-    auto* text =
-        UiKit::Label(&bar->gameObject().transform(), "txtCoin", "0", 56, {{0.5f, 0.5f}, {30, 0}, {220, 80}});
-    text->gameObject().AddComponent<CoinBarText>();
-    return &bar->gameObject();
+PopupCoinBar CoinBar(engine::Transform* parent) {
+    auto parts = BuildCoinBar(parent, {{1, 1}, {-250, -300}, {380, 112}});
+    PopupCoinBar bar{parts.root->AddComponent<CoinBarPopup>(), parts.icon};
+    parts.root->SetActive(false);
+    return bar;
+}
+
+void AimCoinBursts(engine::RectTransform* origin, bool win, engine::RectTransform* icon) {
+    auto* coins = UICoinMgr::Current();
+    if (!coins) return;
+    (win ? coins->spawnPosWin : coins->spawnPosComplete) = origin;
+    if (icon) coins->targetPos = icon;
 }
 
 engine::Button* VideoButton(engine::Transform* parent, std::string name, const std::string& text,

@@ -10,22 +10,14 @@ namespace engine {
 class Button;
 class GameObject;
 class ParticleSystem;
+class RectTransform;
 class Text;
 class Transform;
 }  // namespace engine
 
 namespace Velloran {
 
-// The number in a popup's coin bar: the shown balance, which counts up as coins land.
-class CoinBarText : public engine::Component {
-public:
-    void OnEnable() override { Refresh(); }
-    void Update() override { Refresh(); }
-
-private:
-    void Refresh();
-    int _shown = -1;
-};
+class CoinBarPopup;
 
 // Pieces the reward popups share, in canvas units of the reference layout.
 namespace PopupParts {
@@ -36,8 +28,15 @@ constexpr engine::Color TEXT_LIGHT{1, 0.98f, 0.93f, 1};
 // A popup body: the panel with a ribbon and its title across the top. The panel is `size` large.
 engine::GameObject* Board(engine::Transform* parent, std::string name, const std::string& title,
                           engine::Vec2 size, engine::Vec2 position);
-// The popup's coin bar at the top right of the screen.
-engine::GameObject* CoinBar(engine::Transform* parent);
+// A popup's coin bar at the top right of the screen (switched off until the popup plays it), and
+// the icon its coins land on.
+struct PopupCoinBar {
+    CoinBarPopup* bar = nullptr;
+    engine::RectTransform* icon = nullptr;
+};
+PopupCoinBar CoinBar(engine::Transform* parent);
+// Aims the reward bursts of the popup on screen: from `origin` into its coin bar's icon.
+void AimCoinBursts(engine::RectTransform* origin, bool win, engine::RectTransform* icon);
 // A green button with a video mark and a caption; the caption's text is returned through `caption`.
 engine::Button* VideoButton(engine::Transform* parent, std::string name, const std::string& text,
                             engine::Vec2 position, engine::Text** caption = nullptr);

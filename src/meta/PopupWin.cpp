@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "meta/CoinBar.h"
 #include "meta/PopupParts.h"
 #include "meta/Reward.h"
 #include "meta/SkinViews.h"
@@ -99,7 +100,10 @@ void PopupWin::Show() {
     if (auto* banner = adBanner.Get()) banner->SetActive(true);
     for (auto* ps : {psConfettiLeft.Get(), psConfettiRight.Get()})
         if (ps) ps->Play();
-    if (auto* bar = coinBar.Get()) bar->SetActive(true);
+    if (auto* bar = coinBar.Get()) bar->Play();
+    if (auto* button = btnReward.Get())
+        PopupParts::AimCoinBursts(button->gameObject().GetComponent<engine::RectTransform>(), true,
+                                  coinIcon.Get());
     if (auto* label = txtLevel.Get())
         label->SetText("Level " + std::to_string(player.CurrentLevel - 1) + " cleared!");
 
@@ -148,7 +152,7 @@ void PopupWin::Show() {
         StartRoutine(ProgressRoutine(static_cast<float>(step) / STEP));
         if (step == STEP - 1) {
             if (auto* button = btnReward.Get()) button->gameObject().SetActive(false);
-            if (auto* bar = coinBar.Get()) bar->SetActive(false);
+            if (auto* bar = coinBar.Get()) bar->Hide();
             _canRestartOnHide = false;
             StartRoutine(CompletionRoutine());
             player.AddCoinImmediately(COMPLETE_UNLOCK_REWARD);
@@ -169,7 +173,7 @@ void PopupWin::Hide() {
             ps->Clear();
         }
     if (auto* banner = adBanner.Get()) banner->SetActive(false);
-    if (auto* bar = coinBar.Get()) bar->SetActive(false);
+    if (auto* bar = coinBar.Get()) bar->Hide();
     if (auto* button = btnReward.Get()) button->gameObject().SetActive(false);
     if (auto* button = btnCollect.Get()) button->gameObject().SetActive(false);
     _progressTween.Kill();
@@ -260,7 +264,7 @@ void PopupWin::ClickReward() {
 void PopupWin::ReceiveReward(const Reward& reward) {
     if (reward.Type != "win") return;
     _playerData->AddCoinImmediately(reward.Amount);
-    if (auto* coins = UICoinMgr::Instance()) {
+    if (auto* coins = UICoinMgr::Current()) {
         coins->SpawnWin(reward.Amount / 10);
     } else {
         // No burst to wait for: show the balance and move on.
@@ -378,9 +382,9 @@ void BuildPopupWin(PopupMgr& mgr) {
         UiKit::MakeButton(&t, "btnCollect", "ui/button_green", {{0.5f, 0.5f}, {0, -700}, {420, 150}}, "Next");
     next->gameObject().SetActive(false);
     win->btnCollect = next;
-    auto* bar = PopupParts::CoinBar(&t);
-    bar->SetActive(false);
-    win->coinBar = bar;
+    auto bar = PopupParts::CoinBar(&t);
+    win->coinBar = bar.bar;
+    win->coinIcon = bar.icon;
 
     engine::Weak<PopupWin> weak(win);
     UiKit::OnClick(reward, [weak] {

@@ -19,6 +19,7 @@ class Text;
 namespace Velloran {
 
 class CatSkinSO;
+class CoinBarPopup;
 class PlayerDataSO;
 class PopupMgr;
 class SpriteSkinSO;
@@ -45,7 +46,9 @@ private:
 // and when a set is complete it credits 50 coins and hands over to the completion popup.
 class PopupWin : public engine::Component, public IPopupAnimator {
 public:
-    engine::Weak<engine::GameObject> coinBar, crown, board, popupWin;
+    engine::Weak<CoinBarPopup> coinBar;
+    engine::Weak<engine::RectTransform> coinIcon;  // where the bonus coins land
+    engine::Weak<engine::GameObject> crown, board, popupWin;
     engine::Weak<PopupProgress> popupProgress;
     engine::Weak<engine::GameObject> newSkinPanel;
     engine::Weak<engine::Button> btnReward, btnCollect;

@@ -4,25 +4,19 @@
 
 #include "common/GameDefine.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "meta/CoinBar.h"
 
 namespace Velloran {
 
 void UiWorldAnchor::Place() {
     auto* parent = transform().Parent();
-    auto* camera = engine::Camera::Main();
-    if (!parent || !camera) return;
-    auto* rect = parent->gameObject().GetComponent<engine::RectTransform>();
-    auto* canvas = parent->gameObject().GetComponentInParent<engine::Canvas>();
-    if (!rect || !canvas) return;
-    engine::Affine2D toCanvas = rect->LocalToCanvas();
-    engine::Vec2 at = toCanvas.Apply({0, 0});
-    engine::Vec3 world = camera->ScreenToWorldPoint(canvas->CanvasToScreen(at));
-    engine::Vec3 side = camera->ScreenToWorldPoint(canvas->CanvasToScreen(at + toCanvas.ApplyVector({1, 0})));
+    auto* rect = parent ? parent->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect || rect->Size().x <= 0) return;
+    engine::Vec3 world = UiWorldPoint(*rect);
     // World units one canvas unit of the element covers, its own and its parents' scale included.
-    float perUnit = std::hypot(side.x - world.x, side.y - world.y);
+    float perUnit = UiWorldWidth(*rect) / rect->Size().x;
+    if (perUnit <= 0) return;
     float scale = Scale * perUnit * GameDefine::PIXEL_PER_UNIT;
     engine::Vec3 parentScale = parent->LossyScale();
     transform().SetPosition({world.x, world.y, 0});

@@ -87,8 +87,8 @@ protected:
         Drain();
         std::vector<int> out;
         for (auto& e : events)
-            if (e.value("kind", "") == "coin_burst" && e.value("origin", "") == origin)
-                out.push_back(e["num"]);
+            if (e.value("kind", "") == "coin_burst" && e.value("burst", "") == origin)
+                out.push_back(e["count"]);
         return out;
     }
 

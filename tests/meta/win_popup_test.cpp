@@ -128,9 +128,9 @@ TEST_F(LevelEndTest, TheBonusVideoPaysSixtyInSixCoinsAndClosesHalfASecondAfterTh
     harness->Seconds(0.3);
     EXPECT_EQ(WinState()["nextShown"], false);
 
-    auto* coins = Velloran::UICoinMgr::Instance();
-    for (int f = 0; f < 600 && coins->CoinsInFlight() > 0; ++f) harness->Frames(1);
-    ASSERT_EQ(coins->CoinsInFlight(), 0);
+    auto* coins = Velloran::UICoinMgr::Current();
+    for (int f = 0; f < 600 && coins->CoinSpawned() > 0; ++f) harness->Frames(1);
+    ASSERT_EQ(coins->CoinSpawned(), 0);
     int level = player->CurrentLevel;
     harness->Seconds(0.45);
     EXPECT_EQ(Shell()["popup"], "PopupWin");
