@@ -33,6 +33,7 @@
 #include "sdk/analytics/PlatformClients.h"
 #include "sdk/kernel/SdkCommands.h"
 #include "sdk/remote_config/RemoteValues.h"
+#include "shell/BoosterHud.h"
 #include "shell/ShellScenes.h"
 
 #ifndef VELLORAN_ASSET_DIR
@@ -191,6 +192,7 @@ int AppLoop::Init(const Options& options) {
     RegisterBoardCommands();
     RegisterDataCommands();
     RegisterSdkCommands();
+    RegisterShopCommands();
     // A document named on the command line is outside input: the client fetches it like any
     // other, and one that cannot be read or parsed takes the failure path (the game plays on).
     RemoteValues::UseSource(RemoteConfigLocation(options.RemoteConfig));

@@ -334,7 +334,7 @@ void BuildPopupComplete(PopupMgr& mgr) {
     UiKit::Label(&b, "Caption", "Yours to wear in the shop", 54, {{0.5f, 1}, {0, -190}, {1000, 90}},
                  TEXT_DARK);
 
-    auto* shopSpot = UiKit::Node(&t, "shopBtn", {{0, 0}, {160, 330}, {10, 10}});
+    auto* shopSpot = UiKit::Node(&t, "shopBtn", {{0, 1}, {120, -300}, {10, 10}});  // where the HUD keeps its shop button
     auto* effectObject = engine::GameObject::Create("psBoosterEffect", &shopSpot->transform(), false);
     effectObject->AddComponent<UiWorldAnchor>();
     auto* effect = effectObject->AddComponent<engine::ParticleSystem>();

@@ -24,6 +24,7 @@
 #include "meta/PopupCongrats.h"
 #include "meta/PopupWin.h"
 #include "meta/UICoinMgr.h"
+#include "shell/BoosterHud.h"
 #include "shell/CloseAfterAnimDone.h"
 #include "shell/HudReactions.h"
 #include "shell/IngameNotify.h"
@@ -126,12 +127,7 @@ void BuildManagedPopups(PopupMgr& mgr) {
     Screen(retry, "PopupRetry");
     mgr.popupRetry = retry;
 
-    auto* booster = PopupBox(&root->transform(), "PopupBooster", "Booster");
-    UiKit::OnClick(
-        UiKit::MakeButton(&PanelOf(booster), "btnClose", "ui/close", {{1, 1}, {-90, -90}, {110, 110}}),
-        ClosePopup);
-    Screen(booster, "PopupBooster");
-    mgr.popupBooster = booster;
+    mgr.popupBooster = BuildPopupBooster(&root->transform());
 
     auto* rating = PopupBox(&root->transform(), "PopupRating", "Enjoying the cats?");
     UiKit::OnClick(
@@ -289,6 +285,7 @@ void BuildGameHud() {
     BuildHudButtons(small, home, g_setting.Get());
     BuildCoinBursts(*mgr);
     BuildNotice();
+    BuildBoosterHud(*mgr);
 }
 
 PopupManager* FindSmallPopupManager() {

@@ -29,6 +29,7 @@
 #include "sdk/kernel/KernelObject.h"
 #include "sdk/remote_config/FirebaseRemoteConfig.h"
 #include "shell/AudioManager.h"
+#include "shell/BoosterHud.h"
 #include "shell/FadeScript.h"
 #include "shell/GameHud.h"
 #include "shell/IngameNotify.h"
@@ -215,6 +216,8 @@ engine::automation::Json ShellStateJson() {
     auto* notice = IngameNotify::instance;
     std::string shown = notice ? notice->Showing() : std::string();
     s["notice"] = shown.empty() ? Json(nullptr) : Json(shown);
+    s["boosters"] = BoosterStateJson();
+    s["shop"] = ShopStateJson();
     if (auto* boot = Preload::Current()) {
         s["boot"] = Preload::ToString(boot->GetState());
         s["loadError"] = boot->LoadError().empty() ? Json(nullptr) : Json(boot->LoadError());
