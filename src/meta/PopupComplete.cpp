@@ -316,10 +316,7 @@ ItemUnlockPanel* BuildUnlockPanel(engine::Transform* parent, const std::string& 
         UiKit::Picture(&info->transform(), "icoTicked", "ui/tick", {{0.5f, 0.5f}, {0, 0}, {120, 120}});
     tick->gameObject().SetActive(false);
     panel->icoTicked = &tick->gameObject();
-    engine::Weak<ItemUnlockPanel> weak(panel);
-    UiKit::OnClick(buy, [weak] {
-        if (auto* p = weak.Get()) p->ClickBuy();
-    });
+    PopupParts::OnClick(buy, panel, &ItemUnlockPanel::ClickBuy);
     return panel;
 }
 
@@ -334,10 +331,9 @@ void BuildPopupComplete(PopupMgr& mgr) {
     UiKit::Label(&b, "Caption", "Yours to wear in the shop", 54, {{0.5f, 1}, {0, -190}, {1000, 90}},
                  TEXT_DARK);
 
-    auto* shopSpot = UiKit::Node(&t, "shopBtn", {{0, 1}, {120, -300}, {10, 10}});  // where the HUD keeps its shop button
-    auto* effectObject = engine::GameObject::Create("psBoosterEffect", &shopSpot->transform(), false);
-    effectObject->AddComponent<UiWorldAnchor>();
-    auto* effect = effectObject->AddComponent<engine::ParticleSystem>();
+    auto* shopSpot =
+        UiKit::Node(&t, "shopBtn", {{0, 1}, {120, -300}, {10, 10}});  // where the HUD keeps its shop button
+    auto* effect = PopupParts::UiParticles(&shopSpot->transform(), "psBoosterEffect", layer, 2);
     effect->ParticleSprite = engine::Sprite::Get("ui/star");
     effect->Duration = 0.3f;
     effect->Burst = 24;
@@ -346,9 +342,6 @@ void BuildPopupComplete(PopupMgr& mgr) {
     effect->SpeedMax = 4;
     effect->StartSize = 0.45f;
     effect->EndSize = 0.1f;
-    effect->SetLayer(layer);
-    effect->SetOrder(2);
-    effectObject->SetActive(true);
 
     // Created before the component so that its start-up finds the three panels.
     auto* shopCat = BuildUnlockPanel(&b, "shopCat", -340, true, layer);
@@ -379,13 +372,8 @@ void BuildPopupComplete(PopupMgr& mgr) {
     popup->shopBtn = shopSpot;
     popup->psBoosterEffect = effect;
 
-    engine::Weak<PopupComplete> weak(popup);
-    UiKit::OnClick(reward, [weak] {
-        if (auto* p = weak.Get()) p->ClickReward();
-    });
-    UiKit::OnClick(next, [weak] {
-        if (auto* p = weak.Get()) p->ClickNext();
-    });
+    PopupParts::OnClick(reward, popup, &PopupComplete::ClickReward);
+    PopupParts::OnClick(next, popup, &PopupComplete::ClickNext);
     mgr.popupComplete = root;
 }
 

@@ -139,10 +139,7 @@ PopupCongrats* BuildPopupCongrats() {
     popup->itemSprite = item;
     popup->catView = view;
     popup->btnOK = ok;
-    engine::Weak<PopupCongrats> weak(popup);
-    UiKit::OnClick(ok, [weak] {
-        if (auto* c = weak.Get()) c->Hide();
-    });
+    PopupParts::OnClick(ok, popup, &PopupCongrats::Hide);
     root->SetActive(true);
     return popup;
 }

@@ -62,9 +62,7 @@ engine::Button* VideoButton(engine::Transform* parent, std::string name, const s
 engine::ParticleSystem* Confetti(engine::Transform* parent, std::string name, int side, int layer,
                                  int order) {
     auto* corner = UiKit::Node(parent, name + "Corner", {{side < 0 ? 0.0f : 1.0f, 1}, {0, -40}, {10, 10}});
-    auto* go = engine::GameObject::Create(std::move(name), &corner->transform(), false);
-    go->AddComponent<UiWorldAnchor>();
-    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    auto* ps = UiParticles(&corner->transform(), std::move(name), layer, order);
     ps->ParticleSprite = engine::Sprite::Get("ui/confetti");
     ps->Duration = 1.2f;
     ps->Burst = 60;
@@ -79,6 +77,13 @@ engine::ParticleSystem* Confetti(engine::Transform* parent, std::string name, in
     ps->EndColor = ps->StartColor.WithAlpha(0);
     ps->StartSize = 0.4f;
     ps->EndSize = 0.26f;
+    return ps;
+}
+
+engine::ParticleSystem* UiParticles(engine::Transform* parent, std::string name, int layer, int order) {
+    auto* go = engine::GameObject::Create(std::move(name), parent, false);
+    go->AddComponent<UiWorldAnchor>();
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
     ps->SetLayer(layer);
     ps->SetOrder(order);
     go->SetActive(true);

@@ -5,6 +5,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "shell/UiKit.h"
 
 namespace engine {
 class Button;
@@ -40,6 +42,16 @@ void AimCoinBursts(engine::RectTransform* origin, bool win, engine::RectTransfor
 // A green button with a video mark and a caption; the caption's text is returned through `caption`.
 engine::Button* VideoButton(engine::Transform* parent, std::string name, const std::string& text,
                             engine::Vec2 position, engine::Text** caption = nullptr);
+// Calls `method` of `owner` on every click of the button, for as long as both live.
+template <class T>
+void OnClick(engine::Button* button, T* owner, void (T::*method)()) {
+    engine::Weak<T> weak(owner);
+    UiKit::OnClick(button, [weak, method] {
+        if (auto* o = weak.Get()) (o->*method)();
+    });
+}
+// A particle effect kept over the UI element `parent`, drawn above its canvas at layer / order.
+engine::ParticleSystem* UiParticles(engine::Transform* parent, std::string name, int layer, int order);
 // Confetti shot from a top corner of the screen (`side` -1 left, 1 right) towards the middle.
 engine::ParticleSystem* Confetti(engine::Transform* parent, std::string name, int side, int layer, int order);
 

@@ -386,13 +386,8 @@ void BuildPopupWin(PopupMgr& mgr) {
     win->coinBar = bar.bar;
     win->coinIcon = bar.icon;
 
-    engine::Weak<PopupWin> weak(win);
-    UiKit::OnClick(reward, [weak] {
-        if (auto* w = weak.Get()) w->ClickReward();
-    });
-    UiKit::OnClick(next, [weak] {
-        if (auto* w = weak.Get()) w->ClickNext();
-    });
+    PopupParts::OnClick(reward, win, &PopupWin::ClickReward);
+    PopupParts::OnClick(next, win, &PopupWin::ClickNext);
     mgr.popupWin = root;
 }
 

@@ -1,16 +1,12 @@
 #pragma once
 
-#include "tests/shell/ShellFixture.h"
+#include "tests/meta/MetaFixture.h"
 
-#include "core/BoardCommands.h"
 #include "core/GameMgr.h"
-#include "core/GameScene.h"
 #include "core/GameSpawner.h"
 #include "data/Content.h"
 #include "data/PlayerDataSO.h"
-#include "engine/core/Random.h"
 #include "engine/input/Input.h"
-#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -18,7 +14,6 @@
 #include "meta/PopupCongrats.h"
 #include "meta/PopupWin.h"
 #include "meta/UICoinMgr.h"
-#include "shell/GameHud.h"
 #include "shell/PopupMgr.h"
 #include "shell/ShellScenes.h"
 
@@ -30,31 +25,16 @@ using Velloran::GameMgr;
 using Velloran::PopupComplete;
 using Velloran::PopupWin;
 
-// The game scene with the shell on the board's fixture levels and the shipped skin catalogue, so
-// that the unlock sets are the game's own.
-class LevelEndTest : public shell_test::ShellTest {
+// The game scene with the shell, on the shipped skin catalogue so that the unlock sets are the
+// game's own.
+class LevelEndTest : public MetaTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        engine::Random::Seed(99);
-        auto status = Velloran::SetLevelFiles(VELLORAN_TEST_DATA_DIR "/core/levels.json",
-                                              VELLORAN_TEST_DATA_DIR "/core/challenge_levels.json");
-        ASSERT_TRUE(status.Ok()) << status.Error();
-        player = std::make_unique<Velloran::PlayerDataSO>();
+        MetaTest::SetUp();
         ASSERT_TRUE(Velloran::LoadContentFromResources(*player).Ok());
         player->InitData();
-        Velloran::Progress::UsePlayer(player.get());
-        Velloran::RegisterBoardCommands();
-        Velloran::LoadShellSkeletons();
-        engine::Resources::SetContentRoot(VELLORAN_BINARY_DIR "/content");
-        engine::Sprite::ClearCache();
-        Velloran::BuildGameScene();
-        Velloran::BuildGameHud();
-        harness->Frames(1);
-        harness->Seconds(1.1);
     }
 
-    GameMgr& Mgr() { return *GameMgr::Instance(); }
     Json Shell() { return Velloran::ShellStateJson(); }
     Json WinState() { return Shell().value("winPopup", Json()); }
 
@@ -92,7 +72,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<Velloran::PlayerDataSO> player;
     int coinsBeforePopup = 0;
 };
 
