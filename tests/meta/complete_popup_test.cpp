@@ -1,5 +1,7 @@
 #include "tests/meta/LevelEndFixture.h"
 
+#include <optional>
+
 #include "data/BaseSkinSO.h"
 #include "meta/Reward.h"
 #include "shell/IngameNotify.h"
@@ -42,10 +44,18 @@ TEST_F(CompletePopupTest, ItPresentsTheSetJustUnlocked) {
 // collect bursts none. Either way the panels fly to the shop, the shop sparkles after 1 s, the
 // popup closes at 1.5 s with a save, the next set comes up and the next level is built.
 TEST_F(CompletePopupTest, CollectPaysFiftyOrAHundredInAllAndStartsTheNextLevel) {
+    std::optional<engine::Vec2> cardAt;
     for (bool video : {false, true}) {
         SCOPED_TRACE(video);
         int setIndex = player->CurUnlockedIndex();
         OpenCompletion();
+        // The cards flew off last time; they are back in their places.
+        harness->Frames(1);
+        auto* card = Panel("shopCat")->gameObject().GetComponent<engine::RectTransform>();
+        if (!cardAt) cardAt = card->AnchoredPosition();
+        EXPECT_EQ(card->AnchoredPosition().x, cardAt->x);
+        EXPECT_EQ(card->AnchoredPosition().y, cardAt->y);
+        EXPECT_FLOAT_EQ(card->transform().LocalScale().x, 1);
         if (video) {
             popup->ReceiveReward({"win", 60});  // the win popup's reward
             EXPECT_TRUE(Bursts("complete").empty());
