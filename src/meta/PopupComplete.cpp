@@ -29,7 +29,6 @@
 #include "meta/Reward.h"
 #include "meta/SkinViews.h"
 #include "meta/UICoinMgr.h"
-#include "sdk/remote_config/RemoteConfigHelper.h"
 #include "shell/AudioManager.h"
 #include "shell/EventTracking.h"
 #include "shell/PopupMgr.h"
@@ -161,8 +160,7 @@ void PopupComplete::Awake() {
     _playerData = &Progress::Player();
     _rectTransform = gameObject().GetComponent<engine::RectTransform>();
     _shopPanels = {shopCat, shopBranch, shopTheme};
-    auto wait = RemoteConfigHelper::GetValueInt("button_next_complete_time_gap");
-    if (wait >= 0 && wait < 3600) _waitToProceed = static_cast<float>(wait);
+    _waitToProceed = PopupParts::RemoteSeconds("button_next_complete_time_gap", _waitToProceed);
 }
 
 void PopupComplete::Show() {

@@ -1,7 +1,10 @@
 #include "meta/PopupParts.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
+#include "data/PlayerDataSO.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
@@ -13,6 +16,7 @@
 #include "meta/UICoinMgr.h"
 #include "sdk/ads/AdsManager.h"
 #include "sdk/kernel/Kernel.h"
+#include "sdk/remote_config/RemoteConfigHelper.h"
 #include "shell/EventTracking.h"
 #include "shell/IngameNotify.h"
 #include "shell/UiKit.h"
@@ -97,6 +101,17 @@ void RequestCoinVideo(const std::string& placement, const std::string& logKey,
     if (!ads) return;
     EventTracking::LogEventShowClaimProgress("get_coin");
     ads->ShowVideoAds(std::move(onRewarded), placement, {LogParameter(logKey, "get_coin")});
+}
+
+float RemoteSeconds(std::string_view key, float fallback) {
+    auto value = RemoteConfigHelper::GetValueInt(key);
+    constexpr std::int64_t HOUR = 3600;
+    return value >= 0 && value <= HOUR ? static_cast<float>(value) : fallback;
+}
+
+int RemoteLevel(std::string_view key) {
+    auto value = RemoteConfigHelper::GetValueInt(key);
+    return static_cast<int>(std::clamp<std::int64_t>(value, -1, PlayerDataSO::MAX_LEVEL));
 }
 
 void ZoomIn(engine::GameObject& object) {

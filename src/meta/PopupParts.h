@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -59,6 +60,11 @@ engine::ParticleSystem* Confetti(engine::Transform* parent, std::string name, in
 // the claim is logged and the video requested, `onRewarded` running when it pays out.
 void RequestCoinVideo(const std::string& placement, const std::string& logKey,
                       std::function<void()> onRewarded);
+
+// A remote setting read once at start-up: a whole number of seconds (a negative or absurd value
+// keeps `fallback`), and a level (clamped to the levels the progress can hold).
+float RemoteSeconds(std::string_view key, float fallback);
+int RemoteLevel(std::string_view key);
 
 // Brings a button in from nothing, or takes it out and switches it off.
 void ZoomIn(engine::GameObject& object);

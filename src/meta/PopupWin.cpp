@@ -21,7 +21,6 @@
 #include "meta/Reward.h"
 #include "meta/SkinViews.h"
 #include "meta/UICoinMgr.h"
-#include "sdk/remote_config/RemoteConfigHelper.h"
 #include "shell/AudioManager.h"
 #include "shell/PopupMgr.h"
 #include "shell/SDKManager.h"
@@ -36,11 +35,6 @@ constexpr float PROGRESS_STEP = 1.0f / GameDefine::SKIN_UNLOCK_LEVEL_NUM;
 
 void PlaySfx(AudioManager::SoundID id) {
     AudioManager::Instance()->PlaySound(id, AudioManager::SoundType::SFX, false);
-}
-
-int RemoteInt(std::string_view key, int fallback) {
-    auto value = RemoteConfigHelper::GetValueInt(key);
-    return value > 0 && value < 1'000'000 ? static_cast<int>(value) : fallback;
 }
 
 }  // namespace
@@ -72,8 +66,8 @@ std::string PopupWin::ProgressText(float value) {
 void PopupWin::Awake() {
     g_current = this;
     _playerData = &Progress::Player();
-    _showButtonRewardAtLevel = static_cast<int>(RemoteConfigHelper::GetValueInt("show_x2_coin_at_level"));
-    _waitToProceed = static_cast<float>(RemoteInt("button_x2_coin_time_gap", 2));
+    _showButtonRewardAtLevel = PopupParts::RemoteLevel("show_x2_coin_at_level");
+    _waitToProceed = PopupParts::RemoteSeconds("button_x2_coin_time_gap", _waitToProceed);
 }
 
 void PopupWin::OnEnable() {
