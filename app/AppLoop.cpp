@@ -30,7 +30,9 @@
 #include "engine/io/Resources.h"
 #include "engine/io/Tasks.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/Device.h"
 #include "sdk/analytics/PlatformClients.h"
+#include "sdk/clients/HouseAds.h"
 #include "sdk/kernel/SdkCommands.h"
 #include "sdk/remote_config/RemoteValues.h"
 #include "shell/BoosterHud.h"
@@ -199,6 +201,12 @@ int AppLoop::Init(const Options& options) {
     // The analytics clients, made on first use: the outbox beside the saves, the collector and the
     // other options of the command line.
     PlatformClients::UseOptions(AnalyticsClientOptionsFor(options, _dataDir));
+    // The house-ads network: the command line's fill rate and latency over ads.json's, and a
+    // device without internet when asked.
+    Korvex::Clients::HouseAds::RegisterCommands();
+    if (options.AdsFill) Korvex::Clients::HouseAds::SetFillRate(*options.AdsFill);
+    if (options.AdsLatency) Korvex::Clients::HouseAds::SetLatency(*options.AdsLatency);
+    if (options.Offline) engine::Device::OverrideReachability(engine::Device::Reachability::NotReachable);
     // The shell's view (scene, popups, boot) joins the board's in one "state" reply.
     if (const auto* board = engine::automation::Find("state")) {
         engine::automation::Register("state", [boardState = *board](const engine::automation::Json& c) {

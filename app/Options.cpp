@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/core/ParseAll.h"
+#include "sdk/clients/HouseAds.h"
 #include "sdk/clients/Url.h"
 
 namespace Velloran {
@@ -36,6 +37,20 @@ const CLI::Validator LOADING_TIME(
         auto v = ParseAll<double>(s);
         return v && *v >= 0 && *v <= 86400 ? std::string()
                                            : "must be a number from 0 to 86400, not '" + s + "'";
+    },
+    "SECONDS");
+const CLI::Validator FILL_RATE(
+    [](std::string& s) {
+        auto v = ParseAll<double>(s);
+        return v && *v >= 0 && *v <= 1 ? std::string() : "must be a number from 0 to 1, not '" + s + "'";
+    },
+    "RATE");
+const CLI::Validator AD_LATENCY(
+    [](std::string& s) {
+        auto v = ParseAll<double>(s);
+        return v && *v >= 0 && *v <= Korvex::Clients::MAX_AD_LATENCY
+                   ? std::string()
+                   : "must be a number from 0 to 3600, not '" + s + "'";
     },
     "SECONDS");
 const CLI::Validator FRAME_COUNT(
@@ -118,6 +133,14 @@ ParseResult ParseOptions(int argc, char** argv) {
     app.add_option("--attribution-conversion", o.AttributionConversion,
                    "a JSON file of the attribution conversion data to report")
         ->check(NON_EMPTY);
+    double adsFill = 0, adsLatency = 0;
+    auto* adsFillOpt =
+        app.add_option("--ads-fill", adsFill, "share of ad loads that fill, 0 to 1 (default: ads.json)")
+            ->check(FILL_RATE);
+    auto* adsLatencyOpt =
+        app.add_option("--ads-latency", adsLatency, "seconds an ad load takes (default: ads.json)")
+            ->check(AD_LATENCY);
+    app.add_flag("--offline", o.Offline, "the device reports no internet connection");
     int autoplay = 0;
     auto* autoplayOpt =
         app.add_option("--autoplay", autoplay, "play N levels by the solver's taps, then exit")
@@ -150,6 +173,8 @@ ParseResult ParseOptions(int argc, char** argv) {
     if (*secondsOpt) o.Seconds = seconds;
     if (*minLoadingOpt) o.MinLoadingTime = minLoading;
     if (*autoplayOpt) o.Autoplay = autoplay;
+    if (*adsFillOpt) o.AdsFill = adsFill;
+    if (*adsLatencyOpt) o.AdsLatency = adsLatency;
     if (o.StartupReport && (o.Automation || o.Autoplay || o.Demo)) {
         std::cerr << "--startup-report runs the game by itself; it does not go with --automation, "
                      "--autoplay or --demo\n";

@@ -33,6 +33,11 @@ struct Options {
     std::string AnalyticsUrl;
     bool AnalyticsOn = true;
     std::string AttributionConversion;
+    // The house-ads network: fill rate (0..1) and load latency in seconds instead of ads.json's;
+    // offline: the device reports no internet connection.
+    std::optional<double> AdsFill;
+    std::optional<double> AdsLatency;
+    bool Offline = false;
 };
 
 struct ParseResult {

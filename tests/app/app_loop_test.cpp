@@ -5,7 +5,10 @@
 #include "core/LevelFiles.h"
 #include "engine/core/Time.h"
 #include "engine/io/Preferences.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/FramePacer.h"
+#include "sdk/clients/HouseAds.h"
+#include "sdk/kernel/Kernel.h"
 #include "tests/support/Harness.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -43,4 +46,31 @@ TEST(AppLoop, TheWindowLoopHoldsTheBootsFrameRate) {
     EXPECT_NEAR(now - start, 3.0, 2.0 / 60);
     // Frame times come from the same clock, so game time keeps pace with it.
     EXPECT_NEAR(engine::Time::UnscaledTime() - gameStart, 3.0, 2.0 / 60);
+}
+
+// --offline reaches the kernel's connection check, and the ads options reach the house network.
+TEST(AppLoop, TheOfflineAndAdsOptionsReachTheKernelAndTheAdNetwork) {
+    testing_support::TempFolder data;
+    testing_support::Harness harness;
+    engine::Device::OverrideReachability(engine::Device::Reachability::ViaLocalAreaNetwork);
+    AppLoop loop;
+    Options o;
+    o.Backend = BackendKind::Null;
+    o.BackendGiven = true;
+    o.DataDir = data.Path().string();
+    o.Seed = 3;
+    o.MinLoadingTime = 0;
+    o.Frames = 1;
+    o.Offline = true;
+    o.AdsFill = 0.25;
+    o.AdsLatency = 2;
+    ASSERT_EQ(loop.Init(o), 0);
+    EXPECT_FALSE(Kernel::IsInternetConnection());
+    EXPECT_EQ(Korvex::Clients::HouseAds::Settings().FillRate, 0.25);
+    EXPECT_EQ(Korvex::Clients::HouseAds::Settings().LatencySeconds, 2);
+    EXPECT_EQ(Korvex::Clients::HouseAds::Settings().Creatives.size(), 3u) << "the rest from ads.json";
+    EXPECT_EQ(loop.Run(), 0);
+    loop.Shutdown();
+    LevelFiles::Clear();
+    engine::Device::ClearOverrides();
 }

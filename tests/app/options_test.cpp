@@ -81,6 +81,11 @@ TEST(Options, ValuesThatCannotMeanWhatTheySayAreRefusedWithAMessage) {
         {{"--analytics", "maybe"}, "--analytics: maybe not in {on,off}"},
         {{"--analytics", ""}, "--analytics"},
         {{"--attribution-conversion", ""}, "--attribution-conversion: must not be empty"},
+        {{"--ads-fill", "1.5"}, "--ads-fill: must be a number from 0 to 1, not '1.5'"},
+        {{"--ads-fill", "-0.1"}, "--ads-fill: must be a number from 0 to 1"},
+        {{"--ads-fill", "nan"}, "--ads-fill: must be a number from 0 to 1"},
+        {{"--ads-latency", "-1"}, "--ads-latency: must be a number from 0 to 3600"},
+        {{"--ads-latency", "inf"}, "--ads-latency: must be a number from 0 to 3600"},
     };
     for (auto& c : cases) {
         testing::internal::CaptureStderr();
@@ -133,4 +138,16 @@ TEST(Options, AnalyticsOptionsReachTheClientsOptions) {
     EXPECT_TRUE(d.Available);
     EXPECT_TRUE(d.ConversionDataFile.empty());
     EXPECT_TRUE(Parse({"--analytics", "on"}).options->AnalyticsOn);
+}
+
+TEST(Options, HouseAdsOptions) {
+    auto r = Parse({"--ads-fill", "0", "--ads-latency", "2.5", "--offline"});
+    ASSERT_TRUE(r.options);
+    EXPECT_EQ(r.options->AdsFill, 0.0);
+    EXPECT_EQ(r.options->AdsLatency, 2.5);
+    EXPECT_TRUE(r.options->Offline);
+    auto d = Parse({});
+    EXPECT_FALSE(d.options->AdsFill);
+    EXPECT_FALSE(d.options->AdsLatency);
+    EXPECT_FALSE(d.options->Offline);
 }

@@ -52,10 +52,11 @@ std::string Outcome(const HttpResponse& r) {
     HttpResponse dated;
     dated.Status = 503;
     dated.Headers = {{"Retry-After", "Wed, 21 Oct 2015 07:28:00 GMT"}};
-    std::fprintf(stderr, "first: %s|\nsecond: %s|\nlog url: %s\nretry date read: %s\n",
+    std::fprintf(stderr, "first: %s|\nsecond: %s|\nlog url: %s\nretry date read: %s\nfile url: %s\n",
                  Outcome(first).c_str(), Outcome(second).c_str(),
                  Korvex::Clients::UrlForLog("https://u:p@example.com/x?key=1").c_str(),
-                 YesNo(dated.RetryAfter().has_value()));
+                 YesNo(dated.RetryAfter().has_value()),
+                 Korvex::Clients::FileUrlPath("file:///tmp/remote%20values.json").value_or("none").c_str());
     std::_Exit(0);
 }
 
@@ -76,5 +77,6 @@ TEST(CurlLibrary, WithoutItARequestFailsWithOneLineAndNothingElseBreaks) {
                 "first: other failure: libcurl could not be opened: [^\n]*libcurl.so.4[^\n]*\\|\n"
                 "second: other failure: libcurl could not be opened: [^\n]*\\|\n"
                 "log url: \\(a malformed URL\\)\n"
-                "retry date read: no");
+                "retry date read: no\n"
+                "file url: /tmp/remote values.json");
 }

@@ -168,6 +168,10 @@ TEST(Url, TellsSchemesAndFilePathsApart) {
     EXPECT_EQ(FileUrlPath("file://elsewhere/tmp/a.json"), std::nullopt);
     EXPECT_EQ(FileUrlPath("file:///tmp/a%00b"), std::nullopt);
     EXPECT_EQ(FileUrlPath("http://x/a"), std::nullopt);
+    EXPECT_EQ(FileUrlPath("file://LocalHost/a.json?v=2#top"), "/a.json");
+    EXPECT_EQ(FileUrlPath("file:///tmp/a%2"), std::nullopt);
+    EXPECT_EQ(FileUrlPath("file:///tmp/a%zz"), std::nullopt);
+    EXPECT_EQ(FileUrlPath("file://localhost"), std::nullopt);
 }
 
 TEST(Url, LogLinesCarryNoCredentialsOrQuery) {

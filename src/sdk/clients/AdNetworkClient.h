@@ -35,8 +35,8 @@ struct AdValue {
 struct AdCallbacks {
     std::function<void()> OnLoaded;
     std::function<void(const AdError&)> OnFailedToLoad;
-    std::function<void()> OnOpened;              // full screen content shown (banner: its page opened)
-    std::function<void()> OnClosed;              // full screen content dismissed
+    std::function<void()> OnOpened;  // full screen content shown (banner: its page opened)
+    std::function<void()> OnClosed;  // full screen content dismissed
     std::function<void(const AdError&)> OnFailedToShow;
     std::function<void()> OnUserEarnedReward;    // rewarded only; before OnClosed
     std::function<void(const AdValue&)> OnPaid;  // a paid impression
@@ -76,5 +76,11 @@ public:
     // Starts loading an ad of `format` for `unitId`; its callbacks report the outcome later.
     virtual std::unique_ptr<IAd> Load(AdFormat format, const std::string& unitId, AdCallbacks callbacks) = 0;
 };
+
+// The house-ads network (its settings and click destinations: sdk/clients/HouseAds.h). Its ads
+// show on screen as they would on a phone; loads, countdowns and closing delays run on real time
+// with the frames. A banner shows itself once loaded unless hidden first, as vendors' banner views
+// do; a native banner waits for Show().
+std::unique_ptr<IAdNetworkClient> MakeAdNetworkClient();
 
 }  // namespace Korvex::Clients

@@ -29,7 +29,7 @@ namespace Korvex::Clients {
 ENGINE_LAZY_TABLE(CurlApi, KX_CURL_FUNCTIONS)
 
 // libcurl's functions, opened and globally initialised on the first call from any thread; null
-// Functions, and Error saying why, when the library cannot be opened.
+// Functions, and Error saying why, when the library cannot be opened or initialised.
 const engine::LazyLibrary::Opened<CurlApi>& Curl();
 
 }  // namespace Korvex::Clients

@@ -58,15 +58,34 @@ bool IsHttpUrl(std::string_view location) {
     return scheme && (*scheme == "http" || *scheme == "https");
 }
 
+// Read without libcurl, so a local file keeps working on a machine that lacks it.
 std::optional<std::string> FileUrlPath(const std::string& url) {
     if (UrlScheme(url) != "file") return std::nullopt;
-    UrlHandle u = Parse(url);
-    if (!u) return std::nullopt;
-    if (auto host = Part(u, CURLUPART_HOST);
-        host && !host->empty() && !Strings::EqualNoCase(*host, "localhost"))
-        return std::nullopt;
-    auto path = Part(u, CURLUPART_PATH, CURLU_URLDECODE);
-    if (!path || path->empty() || path->find('\0') != std::string::npos) return std::nullopt;
+    std::string_view rest = std::string_view(url).substr(url.find("://") + 3);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    auto slash = rest.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    std::string_view host = rest.substr(0, slash);
+    if (!host.empty() && !Strings::EqualNoCase(host, "localhost")) return std::nullopt;
+    std::string path;
+    for (std::size_t i = slash; i < rest.size(); ++i) {
+        if (rest[i] != '%') {
+            path += rest[i];
+            continue;
+        }
+        auto hex = [&](std::size_t at) -> int {
+            if (at >= rest.size()) return -1;
+            char c = rest[at];
+            return c >= '0' && c <= '9'   ? c - '0'
+                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                   : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                          : -1;
+        };
+        int high = hex(i + 1), low = hex(i + 2);
+        if (high < 0 || low < 0 || (high == 0 && low == 0)) return std::nullopt;
+        path += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
     return path;
 }
 
