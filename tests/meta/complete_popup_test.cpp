@@ -124,5 +124,29 @@ TEST_F(CompletePopupTest, ASkinIsBuyableOnTheSpot) {
     Velloran::IngameNotify::OnThrowNotEnoughCoin = nullptr;
 }
 
+// A cat bought on the spot cheers in the purchase popup with the flare behind it; the card's own
+// cat stands still meanwhile and cheers once the popup is closed.
+TEST_F(CompletePopupTest, ABoughtCatCheersInThePurchasePopupWhileItsCardWaits) {
+    OpenCompletion();
+    auto* panel = Panel("shopCat");
+    player->CurrentCoin = panel->Skin()->Price;
+    ASSERT_TRUE(panel->btnBuy->Press().Ok());
+    auto* congrats = Velloran::PopupCongrats::Instance();
+    ASSERT_TRUE(congrats && congrats->IsOpen());
+    EXPECT_TRUE(congrats->vfxFlare->gameObject().ActiveSelf());
+    auto* cheer = congrats->catView->State().GetCurrent(0);
+    ASSERT_NE(cheer, nullptr);
+    EXPECT_EQ(cheer->AnimationName(), "cheer");
+    EXPECT_EQ(panel->catView->State().GetCurrent(0), nullptr);
+    harness->Seconds(1.1);
+    ASSERT_TRUE(engine::Input::PressButton("btnOK").Ok());
+    auto* card = panel->catView->State().GetCurrent(0);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->AnimationName(), "cheer");
+    EXPECT_EQ(
+        player->EquippedCatSkin(static_cast<int>(static_cast<Velloran::CatSkinSO*>(panel->Skin())->CatIndex)),
+        panel->Skin());
+}
+
 }  // namespace
 }  // namespace meta_test
