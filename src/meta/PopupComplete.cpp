@@ -8,6 +8,7 @@
 #include "common/GameDefine.h"
 #include "core/GameMgr.h"
 #include "core/Progress.h"
+#include "core/Sounds.h"
 #include "data/BaseSkinSO.h"
 #include "data/PlayerDataSO.h"
 #include "engine/anim/SkeletonAnimation.h"
@@ -39,9 +40,9 @@
 namespace Velloran {
 namespace {
 
-engine::Weak<PopupComplete> g_current;
+engine::Weak<PopupComplete> g_openComplete;
 
-std::string Lower(std::string text) {
+std::string LowerCase(std::string text) {
     for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
@@ -135,7 +136,7 @@ void ItemUnlockPanel::ClickBuy() {
 
 bool ItemUnlockPanel::BuyWithPrice(int amount) {
     auto* skin = Skin();
-    return SpendCoins(amount, "skin", skin ? Lower(skin->AssetName) : std::string());
+    return SpendCoins(amount, "skin", skin ? LowerCase(skin->AssetName) : std::string());
 }
 
 void ItemUnlockPanel::PauseAnimation() {
@@ -151,12 +152,12 @@ void ItemUnlockPanel::ContinueAnimation() {
 // ---- the completion popup -------------------------------------------------------------------
 
 PopupComplete* PopupComplete::Current() {
-    auto* popup = g_current.Get();
+    auto* popup = g_openComplete.Get();
     return popup && popup->gameObject().ActiveInHierarchy() ? popup : nullptr;
 }
 
 void PopupComplete::Awake() {
-    g_current = this;
+    g_openComplete = this;
     _playerData = &Progress::Player();
     _rectTransform = gameObject().GetComponent<engine::RectTransform>();
     _shopPanels = {shopCat, shopBranch, shopTheme};
@@ -270,8 +271,7 @@ void PopupComplete::PlayEffectShopButton() {
     }
     OnSkinUnlockedInShop.Invoke();
     engine::automation::Record("skin_unlocked_in_shop");
-    AudioManager::Instance()->PlaySound(AudioManager::SoundID::SFX_CLEAR_ITEM, AudioManager::SoundType::SFX,
-                                        false);
+    PlaySfx(AudioManager::SoundID::SFX_CLEAR_ITEM);
 }
 
 void PopupComplete::Next() {
@@ -285,8 +285,6 @@ void PopupComplete::Next() {
 // ---- building -------------------------------------------------------------------------------
 
 namespace {
-
-using PopupParts::TEXT_DARK;
 
 ItemUnlockPanel* BuildUnlockPanel(engine::Transform* parent, const std::string& name, float x, bool cat,
                                   int layer) {
@@ -308,7 +306,7 @@ ItemUnlockPanel* BuildUnlockPanel(engine::Transform* parent, const std::string& 
                                   {{0.5f, 0.5f}, {0, 0}, {280, 120}});
     UiKit::Picture(&buy->gameObject().transform(), "Coin", "ui/coin", {{0, 0.5f}, {52, 2}, {64, 64}});
     panel->txtPrice = UiKit::Label(&buy->gameObject().transform(), "txtPrice", "0", 54,
-                                   {{0.5f, 0.5f}, {30, 2}, {180, 90}}, TEXT_DARK);
+                                   {{0.5f, 0.5f}, {30, 2}, {180, 90}}, PopupParts::TEXT_DARK);
     panel->btnBuy = buy;
     auto* tick =
         UiKit::Picture(&info->transform(), "icoTicked", "ui/tick", {{0.5f, 0.5f}, {0, 0}, {120, 120}});
@@ -327,7 +325,7 @@ void BuildPopupComplete(PopupMgr& mgr) {
     auto* board = PopupParts::Board(&t, "board", "Skins unlocked!", {1200, 1100}, {0, 160});
     auto& b = board->transform();
     UiKit::Label(&b, "Caption", "Yours to wear in the shop", 54, {{0.5f, 1}, {0, -190}, {1000, 90}},
-                 TEXT_DARK);
+                 PopupParts::TEXT_DARK);
 
     auto* shopSpot =
         UiKit::Node(&t, "shopBtn", {{0, 1}, {120, -300}, {10, 10}});  // where the HUD keeps its shop button
@@ -350,7 +348,7 @@ void BuildPopupComplete(PopupMgr& mgr) {
     UiKit::Picture(&coinPanel->transform(), "Coin", "ui/coin", {{0.5f, 0.5f}, {-90, 0}, {100, 100}});
     UiKit::Label(&coinPanel->transform(), "txtAmount",
                  "+" + std::to_string(PopupComplete::COMPLETE_REWARD / 2), 80,
-                 {{0.5f, 0.5f}, {50, 0}, {240, 110}}, TEXT_DARK);
+                 {{0.5f, 0.5f}, {50, 0}, {240, 110}}, PopupParts::TEXT_DARK);
 
     auto* reward = PopupParts::VideoButton(&t, "btnReward", "x2", {0, -560});
     auto* next =

@@ -19,17 +19,17 @@
 namespace Velloran {
 namespace {
 
-engine::Weak<PopupCongrats> g_instance;
+engine::Weak<PopupCongrats> g_congrats;
 
-constexpr float CAT_SCALE = 3.2f;
+constexpr float CONGRATS_CAT_SCALE = 3.2f;
 // Height of the cat art in its own pixels, to put the title above the cat.
-constexpr float CAT_VIEW_HEIGHT = 140;
-constexpr engine::Vec2 TITLE_OVER_ITEM{0, 380};
+constexpr float CAT_ART_HEIGHT = 140;
+constexpr engine::Vec2 CONGRATS_TITLE_AT{0, 380};
 
 }  // namespace
 
 PopupCongrats* PopupCongrats::Instance() {
-    return g_instance.Get();
+    return g_congrats.Get();
 }
 
 bool PopupCongrats::IsOpen() const {
@@ -37,14 +37,14 @@ bool PopupCongrats::IsOpen() const {
 }
 
 void PopupCongrats::Awake() {
-    g_instance = this;
+    g_congrats = this;
     _onJustBought = BaseSkinSO::OnJustBought.Subscribe([this](BaseSkinSO* skin) { SetData(skin); });
 }
 
 void PopupCongrats::OnDestroy() {
     _onJustBought.Reset();
     _flareTween.Kill();
-    if (g_instance.Get() == this) g_instance.Reset();
+    if (g_congrats.Get() == this) g_congrats.Reset();
 }
 
 void PopupCongrats::SetData(BaseSkinSO* skin) {
@@ -58,9 +58,9 @@ void PopupCongrats::SetData(BaseSkinSO* skin) {
         if (image) image->gameObject().SetActive(false);
         if (view) {
             view->gameObject().SetActive(true);
-            SkinViews::ShowCat(*view, cat, CAT_SCALE, "cheer");
+            SkinViews::ShowCat(*view, cat, CONGRATS_CAT_SCALE, "cheer");
         }
-        if (title) title->SetAnchoredPosition({0, CAT_VIEW_HEIGHT * CAT_SCALE * cat.SizeRatio + 90});
+        if (title) title->SetAnchoredPosition({0, CAT_ART_HEIGHT * CONGRATS_CAT_SCALE * cat.SizeRatio + 90});
     } else {
         if (view) view->gameObject().SetActive(false);
         if (image) {
@@ -68,7 +68,7 @@ void PopupCongrats::SetData(BaseSkinSO* skin) {
             SkinViews::ShowThumbnail(*image, static_cast<SpriteSkinSO&>(*skin),
                                      {THUMBNAIL_SIZE, THUMBNAIL_SIZE});
         }
-        if (title) title->SetAnchoredPosition(TITLE_OVER_ITEM);
+        if (title) title->SetAnchoredPosition(CONGRATS_TITLE_AT);
     }
     if (auto* flare = vfxFlare.Get()) flare->gameObject().SetActive(skin->Type == SkinType::Cat);
     Open();

@@ -6,6 +6,7 @@
 #include "common/GameDefine.h"
 #include "core/GameMgr.h"
 #include "core/Progress.h"
+#include "core/Sounds.h"
 #include "data/PlayerDataSO.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/automation/Commands.h"
@@ -29,13 +30,9 @@
 namespace Velloran {
 namespace {
 
-engine::Weak<PopupWin> g_current;
+engine::Weak<PopupWin> g_openWin;
 
-constexpr float PROGRESS_STEP = 1.0f / GameDefine::SKIN_UNLOCK_LEVEL_NUM;
-
-void PlaySfx(AudioManager::SoundID id) {
-    AudioManager::Instance()->PlaySound(id, AudioManager::SoundType::SFX, false);
-}
+constexpr float WIN_PROGRESS_STEP = 1.0f / GameDefine::SKIN_UNLOCK_LEVEL_NUM;
 
 }  // namespace
 
@@ -54,7 +51,7 @@ void PopupProgress::ChangeSkin(SpriteSkinSO* themeSkin, SpriteSkinSO* branchSkin
 // ---- the win popup --------------------------------------------------------------------------
 
 PopupWin* PopupWin::Current() {
-    auto* popup = g_current.Get();
+    auto* popup = g_openWin.Get();
     return popup && popup->gameObject().ActiveInHierarchy() ? popup : nullptr;
 }
 
@@ -64,7 +61,7 @@ std::string PopupWin::ProgressText(float value) {
 }
 
 void PopupWin::Awake() {
-    g_current = this;
+    g_openWin = this;
     _playerData = &Progress::Player();
     _showButtonRewardAtLevel = PopupParts::RemoteLevel("show_x2_coin_at_level");
     _waitToProceed = PopupParts::RemoteSeconds("button_x2_coin_time_gap", _waitToProceed);
@@ -196,7 +193,7 @@ engine::Routine PopupWin::ProgressRoutine(float from) {
     UpdateProgress(from);
     co_await engine::WaitForSeconds(_waitToProgress);
     engine::Weak<PopupWin> self(this);
-    _progressTween = engine::Tweens::Float(from, from + PROGRESS_STEP, 0.5f,
+    _progressTween = engine::Tweens::Float(from, from + WIN_PROGRESS_STEP, 0.5f,
                                            [self](float v) {
                                                if (auto* p = self.Get()) p->UpdateProgress(v);
                                            })
@@ -281,8 +278,6 @@ void PopupWin::ClickNext() {
 
 namespace {
 
-using PopupParts::TEXT_DARK;
-
 PopupProgress* BuildProgressPanel(engine::Transform* board, PopupWin& win, int layer) {
     auto* root = UiKit::Node(board, "popupProgress", {{0.5f, 0.5f}, {0, -20}, {1000, 760}}, false);
     auto* progress = root->AddComponent<PopupProgress>();
@@ -317,8 +312,10 @@ PopupProgress* BuildProgressPanel(engine::Transform* board, PopupWin& win, int l
     UiKit::Picture(&r, "Bar", "ui/progress_bg", {{0.5f, 0.5f}, {0, -300}, {820, 76}});
     auto* filler = UiKit::Picture(&r, "barFiller", "ui/progress_fill", {{0.5f, 0.5f}, {0, -300}, {820, 76}});
     filler->Fill = engine::Image::FillType::Horizontal;
-    auto* text = UiKit::Label(&r, "txtProgress", "0%", 58, {{0.5f, 0.5f}, {0, -298}, {300, 80}}, TEXT_DARK);
-    UiKit::Label(&r, "Caption", "New skins on the way!", 52, {{0.5f, 0.5f}, {0, -380}, {900, 80}}, TEXT_DARK);
+    auto* text = UiKit::Label(&r, "txtProgress", "0%", 58, {{0.5f, 0.5f}, {0, -298}, {300, 80}},
+                              PopupParts::TEXT_DARK);
+    UiKit::Label(&r, "Caption", "New skins on the way!", 52, {{0.5f, 0.5f}, {0, -380}, {900, 80}},
+                 PopupParts::TEXT_DARK);
 
     win.newSkinPanel = skins;
     win.themeFiller = cover;
@@ -334,8 +331,10 @@ engine::GameObject* BuildPlainPanel(engine::Transform* board, PopupWin& win) {
     for (int i = 0; i < 3; ++i)
         UiKit::Picture(&r, "Star" + std::to_string(i), "ui/star",
                        {{0.5f, 0.5f}, {x[i], y[i]}, {size[i], size[i]}});
-    win.txtLevel = UiKit::Label(&r, "txtLevel", "", 76, {{0.5f, 0.5f}, {0, -170}, {900, 110}}, TEXT_DARK);
-    UiKit::Label(&r, "Caption", "Every cat is home!", 56, {{0.5f, 0.5f}, {0, -270}, {900, 90}}, TEXT_DARK);
+    win.txtLevel =
+        UiKit::Label(&r, "txtLevel", "", 76, {{0.5f, 0.5f}, {0, -170}, {900, 110}}, PopupParts::TEXT_DARK);
+    UiKit::Label(&r, "Caption", "Every cat is home!", 56, {{0.5f, 0.5f}, {0, -270}, {900, 90}},
+                 PopupParts::TEXT_DARK);
     return root;
 }
 

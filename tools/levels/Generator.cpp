@@ -225,15 +225,6 @@ Mode PlaceObstacles(const LevelData& record, int mode, int pairs, Rng& rng) {
     return out;
 }
 
-bool OneMoveWins(const Puzzle& puzzle) {
-    const Rules::PuzzleViews views(puzzle);
-    for (const auto& move : Rules::LegalMoves(views.Views())) {
-        Puzzle child = puzzle;
-        if (Rules::Step(child, move.From, move.To).Won) return true;
-    }
-    return false;
-}
-
 double DeadShare(const Puzzle& puzzle) {
     Rules::MeasureOptions opts;
     opts.DeadEndStates = 50'000;
@@ -242,6 +233,15 @@ double DeadShare(const Puzzle& puzzle) {
 }
 
 }  // namespace
+
+bool OneMoveWins(const Rules::Puzzle& puzzle) {
+    const Rules::PuzzleViews views(puzzle);
+    for (const auto& move : Rules::LegalMoves(views.Views())) {
+        Rules::Puzzle child = puzzle;
+        if (Rules::Step(child, move.From, move.To).Won) return true;
+    }
+    return false;
+}
 
 bool ExtraBranchHelps(const Rules::Puzzle& puzzle) {
     Puzzle wider = puzzle;

@@ -53,6 +53,9 @@ GeneratedLevel GenerateLevel(Series series, int index, std::uint64_t seed);
 // Measures used for stats and selection: a cheap shortest search, the first-move analysis.
 Rules::MeasureOptions GenerationMeasureOptions();
 
+// A single legal move wins the puzzle: too easy for a level past the lessons.
+bool OneMoveWins(const Rules::Puzzle& puzzle);
+
 // The level is tight, with many first moves that strand it, and one more empty branch (the
 // add-branch booster) takes at least half of that danger away.
 bool ExtraBranchHelps(const Rules::Puzzle& puzzle);

@@ -35,15 +35,6 @@ int ShortestLength(const Puzzle& puzzle) {
     return r.Outcome == Rules::Verdict::Solved && r.Shortest ? static_cast<int>(r.Moves.size()) : -1;
 }
 
-bool OneMoveWins(const Puzzle& puzzle) {
-    const Rules::PuzzleViews views(puzzle);
-    for (const auto& move : Rules::LegalMoves(views.Views())) {
-        Puzzle child = puzzle;
-        if (Rules::Step(child, move.From, move.To).Won) return true;
-    }
-    return false;
-}
-
 // The board-shape rules every shipped record keeps.
 void CheckShape(const LevelData& record, const Puzzle& puzzle, std::vector<std::string>& faults,
                 const std::string& at) {
