@@ -185,8 +185,8 @@ CoinBarParts BuildCoinBar(engine::Transform* parent, const UiKit::Place& place) 
     stars->Lifetime = 0.6f;
     stars->SpeedMin = 1.5f;
     stars->SpeedMax = 3.5f;
-    stars->StartSize = 0.32f;
-    stars->EndSize = 0.05f;
+    stars->StartSize = 0.5f;
+    stars->EndSize = 0.1f;
     stars->StartColor = {1, 0.95f, 0.6f, 1};
     stars->EndColor = {1, 0.8f, 0.2f, 0};
     stars->MaxParticles = 120;

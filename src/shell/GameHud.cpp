@@ -247,16 +247,18 @@ void BuildHudButtons(PopupManager* small, PopupHome* home, PopupSetting* setting
     g_coinIcon = bar.icon;
 }
 
-// The reward bursts fly over the popups into the game screen's coin bar until a popup has its own.
+// The reward bursts fly over every popup into the game screen's coin bar until a popup has its own.
 void BuildCoinBursts(PopupMgr& mgr) {
-    auto* uiCoins = BuildUICoinMgr(&mgr.gameObject().transform());
-    auto* from =
-        UiKit::Node(&mgr.gameObject().transform(), "coinBurstOrigin", {{0.5f, 0.5f}, {0, 0}, {10, 10}});
+    auto* root = engine::GameObject::Create("CoinBurstCanvas", nullptr, false);
+    Canvas(root, SortingLayer::Popup, 20);
+    auto* uiCoins = BuildUICoinMgr(&root->transform());
+    auto* from = UiKit::Node(&root->transform(), "coinBurstOrigin", {{0.5f, 0.5f}, {0, 0}, {10, 10}});
     auto* origin = from->GetComponent<engine::RectTransform>();
     uiCoins->spawnPosWin = uiCoins->spawnPosComplete = uiCoins->spawnPosPopup = uiCoins->shopCoinFishPos =
         origin;
     uiCoins->targetPos = uiCoins->shopCoinBarPos = uiCoins->popupCoinFishPos = g_coinIcon.Get();
     mgr.ListenToCoinBurst(UICoinMgr::OnAdRewardReceived);
+    root->SetActive(true);
 }
 
 // The notice line, over everything on the game screen.

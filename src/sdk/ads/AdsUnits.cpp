@@ -9,26 +9,26 @@
 
 namespace {
 
-using Json = nlohmann::json;
+using UnitsJson = nlohmann::json;
 
 struct BadMember : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-const Json& Member(const Json& object, const std::string& path, const char* name) {
+const UnitsJson& Member(const UnitsJson& object, const std::string& path, const char* name) {
     auto it = object.find(name);
     if (it == object.end()) throw BadMember("ads.json: \"" + path + name + "\" is missing");
     return *it;
 }
 
-std::string Text(const Json& object, const std::string& path, const char* name) {
-    const Json& m = Member(object, path, name);
+std::string Text(const UnitsJson& object, const std::string& path, const char* name) {
+    const UnitsJson& m = Member(object, path, name);
     if (!m.is_string()) throw BadMember("ads.json: \"" + path + name + "\" must be a text");
     return m.get<std::string>();
 }
 
-AdUnitIds Units(const Json& section, const char* name) {
-    const Json& m = Member(section, "units.", name);
+AdUnitIds Units(const UnitsJson& section, const char* name) {
+    const UnitsJson& m = Member(section, "units.", name);
     std::string path = std::string("units.") + name + ".";
     if (!m.is_object()) throw BadMember("ads.json: \"units." + std::string(name) + "\" must be an object");
     return {Text(m, path, "banner"), Text(m, path, "interstitial"), Text(m, path, "rewarded"),
@@ -38,7 +38,7 @@ AdUnitIds Units(const Json& section, const char* name) {
 }  // namespace
 
 engine::Result<AdsUnits> AdsUnits::Parse(std::string_view json) {
-    Json doc = Json::parse(json, nullptr, false);
+    UnitsJson doc = UnitsJson::parse(json, nullptr, false);
     if (!doc.is_object()) return engine::Result<AdsUnits>::Failure("ads.json: not a JSON object");
     auto section = doc.find("units");
     if (section == doc.end() || !section->is_object())
@@ -50,7 +50,7 @@ engine::Result<AdsUnits> AdsUnits::Parse(std::string_view json) {
         units.android = Units(*section, "android");
         units.ios = Units(*section, "ios");
         units.test = Units(*section, "test");
-        const Json& devices = Member(*section, "units.", "test_device_ids");
+        const UnitsJson& devices = Member(*section, "units.", "test_device_ids");
         if (!devices.is_array())
             throw BadMember("ads.json: \"units.test_device_ids\" must be a list of texts");
         for (const auto& id : devices) {
