@@ -10,20 +10,15 @@
 namespace Velloran {
 namespace {
 
-bool IsMode(int mode) {
+bool IsGameMode(int mode) {
     return mode >= 0 && mode < GAME_MODE_COUNT;
-}
-
-engine::Button* OwnButton(engine::Weak<engine::Button>& button, engine::GameObject& object) {
-    if (!button) button = object.GetComponent<engine::Button>();
-    return button.Get();
 }
 
 }  // namespace
 
 void BoosterItemHandler::Awake() {
     _modeLoaded = GameMgr::OnGameModeLoaded.Subscribe([this](int mode) {
-        if (!IsMode(mode)) return;
+        if (!IsGameMode(mode)) return;
         if (auto* button = gameObject().GetComponent<ButtonBooster>())
             button->SetData(boosterPacks[static_cast<std::size_t>(mode)]);
     });
@@ -42,7 +37,7 @@ void BoosterImageHandler::OnDestroy() {
 }
 
 void BoosterImageHandler::Show(int mode) {
-    if (!IsMode(mode)) {
+    if (!IsGameMode(mode)) {
         gameObject().SetActive(false);
         return;
     }
@@ -53,42 +48,25 @@ void BoosterImageHandler::Show(int mode) {
     }
 }
 
-void BoosterBranch::Awake() {
-    OwnButton(button, gameObject());
-    _levelStarted = GameMgr::OnLevelStarted.Subscribe([this](int) { SetOn(true); });
-    _challengeLevelStarted = GameMgr::OnChallengeLevelStarted.Subscribe([this](int) { SetOn(true); });
-    _used = GameMgr::OnBranchBoosterUsed.Subscribe([this] { SetOn(false); });
-}
-
-void BoosterBranch::OnDestroy() {
-    _levelStarted.Reset();
-    _challengeLevelStarted.Reset();
-    _used.Reset();
-}
-
-void BoosterBranch::SetOn(bool on) {
+void SwitchedBoosterButton::SetOn(bool on) {
+    if (!button) button = gameObject().GetComponent<engine::Button>();
     if (auto* b = button.Get()) b->SetInteractable(on);
 }
 
+void BoosterBranch::Awake() {
+    _subscriptions.push_back(GameMgr::OnLevelStarted.Subscribe([this](int) { SetOn(true); }));
+    _subscriptions.push_back(GameMgr::OnChallengeLevelStarted.Subscribe([this](int) { SetOn(true); }));
+    _subscriptions.push_back(GameMgr::OnBranchBoosterUsed.Subscribe([this] { SetOn(false); }));
+}
+
 void BoosterUndoController::Awake() {
-    // A fresh board has nothing to take back.
+    // A fresh board has nothing to take back; the booster button itself turns usable at every level
+    // start, so the new board's empty history is said again after it.
     SetOn(false);
-    _available = GameCache::OnUndoAvailable.Subscribe([this] { SetOn(true); });
-    _depleted = GameCache::OnUndoDepleted.Subscribe([this] { SetOn(false); });
-    // The booster button makes itself usable at every level start; a new board has no move yet.
-    _levelStarted = GameMgr::OnLevelStarted.Subscribe([this](int) { SetOn(false); });
-    _challengeLevelStarted = GameMgr::OnChallengeLevelStarted.Subscribe([this](int) { SetOn(false); });
-}
-
-void BoosterUndoController::OnDestroy() {
-    _available.Reset();
-    _depleted.Reset();
-    _levelStarted.Reset();
-    _challengeLevelStarted.Reset();
-}
-
-void BoosterUndoController::SetOn(bool on) {
-    if (auto* b = OwnButton(button, gameObject())) b->SetInteractable(on);
+    _subscriptions.push_back(GameCache::OnUndoAvailable.Subscribe([this] { SetOn(true); }));
+    _subscriptions.push_back(GameCache::OnUndoDepleted.Subscribe([this] { SetOn(false); }));
+    _subscriptions.push_back(GameMgr::OnLevelStarted.Subscribe([this](int) { SetOn(false); }));
+    _subscriptions.push_back(GameMgr::OnChallengeLevelStarted.Subscribe([this](int) { SetOn(false); }));
 }
 
 }  // namespace Velloran

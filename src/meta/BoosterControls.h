@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/Enums.h"
 #include "engine/core/Component.h"
@@ -47,33 +48,29 @@ private:
     engine::Subscription _modeLoaded;
 };
 
-// On the extra-branch button: one extra branch a level, so the button stays off after use until the
-// next level (normal or challenge) starts.
-class BoosterBranch : public engine::Component {
+// A booster button that the level's state switches on and off.
+class SwitchedBoosterButton : public engine::Component {
 public:
-    engine::Weak<engine::Button> button;
+    engine::Weak<engine::Button> button;  // the button on this object when not set
 
 protected:
-    void Awake() override;
-    void OnDestroy() override;
-
-private:
     void SetOn(bool on);
-    engine::Subscription _levelStarted, _challengeLevelStarted, _used;
+    std::vector<engine::Subscription> _subscriptions;
+
+    void OnDestroy() override { _subscriptions.clear(); }
+};
+
+// On the extra-branch button: one extra branch a level, so the button stays off after use until the
+// next level (normal or challenge) starts.
+class BoosterBranch : public SwitchedBoosterButton {
+protected:
+    void Awake() override;
 };
 
 // On the undo button: usable exactly while the undo history holds a move.
-class BoosterUndoController : public engine::Component {
-public:
-    engine::Weak<engine::Button> button;
-
+class BoosterUndoController : public SwitchedBoosterButton {
 protected:
     void Awake() override;
-    void OnDestroy() override;
-
-private:
-    void SetOn(bool on);
-    engine::Subscription _available, _depleted, _levelStarted, _challengeLevelStarted;
 };
 
 }  // namespace Velloran

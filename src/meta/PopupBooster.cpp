@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "meta/CoinBar.h"
 #include "meta/CoinSpending.h"
 #include "sdk/ads/AdsManager.h"
 #include "sdk/kernel/Kernel.h"
@@ -66,11 +67,17 @@ void PopupBooster::Show() {
     SDKManager::Instance()->LogScreenView("PopupBooster");
     gameObject().SetActive(true);
     if (auto* b = board.Get()) PopIn(*b);
-    if (auto* bar = coinBar.Get()) bar->SetActive(true);
+    if (auto* bar = coinBar.Get()) {
+        if (auto* slide = bar->GetComponent<CoinBarPopup>())
+            slide->Play();
+        else
+            bar->SetActive(true);
+    }
 }
 
 void PopupBooster::Hide() {
-    if (auto* bar = coinBar.Get()) bar->SetActive(false);
+    if (auto* bar = coinBar.Get())
+        if (auto* slide = bar->GetComponent<CoinBarPopup>()) slide->Hide();
     gameObject().SetActive(false);
     Progress::SaveGame();
 }

@@ -25,7 +25,7 @@ class CoinBarPopup;
 // Pieces the reward popups share, in canvas units of the reference layout.
 namespace PopupParts {
 
-constexpr engine::Color TEXT_DARK{0.25f, 0.19f, 0.18f, 1};
+using UiKit::TEXT_DARK;
 constexpr engine::Color TEXT_LIGHT{1, 0.98f, 0.93f, 1};
 
 // A popup body: the panel with a ribbon and its title across the top. The panel is `size` large.

@@ -4,12 +4,11 @@
 #include "data/BoosterPackSO.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tween.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "meta/BoosterShopItem.h"
+#include "meta/CoinBar.h"
 #include "meta/PopupBooster.h"
 #include "shell/AudioManager.h"
 #include "shell/EventTracking.h"
@@ -18,20 +17,13 @@
 namespace Velloran {
 namespace {
 
-constexpr float UNIT = GameDefine::PIXEL_PER_UNIT;  // canvas units per world unit
+constexpr float CANVAS_PER_UNIT = GameDefine::PIXEL_PER_UNIT;  // canvas units per world unit
 
-engine::Vec3 Up(engine::Vec3 p, float units) {
-    return {p.x, p.y + units * UNIT, p.z};
+engine::Vec3 Raised(engine::Vec3 p, float units) {
+    return {p.x, p.y + units * CANVAS_PER_UNIT, p.z};
 }
 
 }  // namespace
-
-engine::Vec3 CanvasToWorld(const engine::GameObject& onCanvas, engine::Vec3 canvasPoint) {
-    auto* canvas = onCanvas.GetComponentInParent<engine::Canvas>();
-    auto* camera = engine::Camera::Main();
-    if (!canvas || !camera) return canvasPoint * (1.0f / UNIT);
-    return camera->ScreenToWorldPoint(canvas->CanvasToScreen({canvasPoint.x, canvasPoint.y}));
-}
 
 void UIBoosterEffectMgr::Awake() {
     ObjectPool::Awake();
@@ -54,8 +46,8 @@ void UIBoosterEffectMgr::Fly(const std::shared_ptr<BoosterPackSO>& data, engine:
     if (!data || count <= 0) return;
     EventTracking::EarnVirtualCurrency("booster_" + data->LogName(), count,
                                        SDKManager::Instance()->LastScreen, "", "");
-    engine::Vec3 target = Up(start, 1);
-    if (auto* button = data->TargetTransform.Get()) target = Up(button->transform().Position(), 0.5f);
+    engine::Vec3 target = Raised(start, 1);
+    if (auto* button = data->TargetTransform.Get()) target = Raised(button->transform().Position(), 0.5f);
     for (int i = 0; i < count; ++i) {
         engine::Image* icon = Get();
         if (!icon) return;
@@ -64,10 +56,11 @@ void UIBoosterEffectMgr::Fly(const std::shared_ptr<BoosterPackSO>& data, engine:
         ShowBoosterPicture(icon, data->Single);
         t.SetLocalScale(0.8f);
         t.SetPosition(start);
-        engine::Vec3 out = count == 1
-                               ? Up(start, 1)
-                               : engine::Vec3{start.x + engine::Random::Range(-1.5f, 1.5f) * UNIT,
-                                              start.y + engine::Random::Range(-1.5f, 1.5f) * UNIT, start.z};
+        engine::Vec3 out =
+            count == 1
+                ? Raised(start, 1)
+                : engine::Vec3{start.x + engine::Random::Range(-1.5f, 1.5f) * CANVAS_PER_UNIT,
+                               start.y + engine::Random::Range(-1.5f, 1.5f) * CANVAS_PER_UNIT, start.z};
         float wait = count == 1 ? 0.0f : engine::Random::Range(0.0f, 0.3f);
         ++_flying;
         engine::Weak<engine::Image> weak(icon);
@@ -77,19 +70,21 @@ void UIBoosterEffectMgr::Fly(const std::shared_ptr<BoosterPackSO>& data, engine:
             .Append(engine::Tweens::Scale(t, 0.0f, _duration).SetEase(engine::Ease::InQuad))
             .Join(engine::Tweens::Move(t, target, _duration).SetEase(engine::Ease::InSine))
             .SetTarget(&icon->gameObject())
-            .OnComplete([this, weak, target] { Land(weak.Get(), target); });
+            .OnComplete([this, weak] { Land(weak.Get()); });
     }
     AudioManager::Instance()->PlaySound(AudioManager::SoundID::SFX_BUY_COINS, AudioManager::SoundType::SFX,
                                         false);
 }
 
-void UIBoosterEffectMgr::Land(engine::Image* icon, engine::Vec3 target) {
+void UIBoosterEffectMgr::Land(engine::Image* icon) {
     --_flying;
-    if (icon) Return(icon);
+    if (!icon) return;
+    // The sparkles live in the world: they burst where the icon lands on the screen.
     if (auto* ps = psStar.Get()) {
-        ps->transform().SetPosition(CanvasToWorld(gameObject(), target));
+        ps->transform().SetPosition(UiWorldPoint(icon->Rect()));
         ps->Emit(engine::Random::Range(15, 20));
     }
+    Return(icon);
 }
 
 void UIBoosterShopMgr::Awake() {
@@ -127,9 +122,9 @@ void UIBoosterShopMgr::Pop(const engine::Image* icon) {
     engine::Tweens::NewSequence()
         .Append(engine::Tweens::Scale(t, icon->transform().LocalScale(), 0.2f).SetEase(engine::Ease::OutBack))
         .Join(engine::Tweens::Fade(image, color, setColor, 1, 0.2f).SetEase(engine::Ease::OutQuad))
-        .Join(engine::Tweens::MoveY(t, start.y + 0.5f * UNIT, 0.2f).SetEase(engine::Ease::OutQuad))
+        .Join(engine::Tweens::MoveY(t, start.y + 0.5f * CANVAS_PER_UNIT, 0.2f).SetEase(engine::Ease::OutQuad))
         .Append(engine::Tweens::Fade(image, color, setColor, 0, 0.3f).SetEase(engine::Ease::InQuad))
-        .Join(engine::Tweens::MoveY(t, start.y + 1.5f * UNIT, 0.3f))
+        .Join(engine::Tweens::MoveY(t, start.y + 1.5f * CANVAS_PER_UNIT, 0.3f))
         .SetTarget(&image->gameObject())
         .OnComplete([this, weak] {
             --_popping;

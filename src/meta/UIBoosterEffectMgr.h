@@ -34,7 +34,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    void Land(engine::Image* icon, engine::Vec3 target);
+    void Land(engine::Image* icon);
     engine::Subscription _bought;
     int _flying = 0;
 };
@@ -56,8 +56,5 @@ private:
     engine::Subscription _bought;
     int _popping = 0;
 };
-
-// The world point under a point of a UI element's canvas (for world-space effects over the UI).
-engine::Vec3 CanvasToWorld(const engine::GameObject& onCanvas, engine::Vec3 canvasPoint);
 
 }  // namespace Velloran

@@ -22,6 +22,7 @@
 #include "meta/BoosterControls.h"
 #include "meta/BoosterShopItem.h"
 #include "meta/ButtonBooster.h"
+#include "meta/CoinBar.h"
 #include "meta/PopupBooster.h"
 #include "meta/UIBoosterEffectMgr.h"
 #include "shell/PopupMgr.h"
@@ -33,18 +34,18 @@ namespace Velloran {
 namespace {
 
 using UiKit::Place;
+using UiKit::TEXT_DARK;
 
-constexpr engine::Color TEXT_DARK{0.25f, 0.19f, 0.18f, 1};
 constexpr engine::Color TEXT_MUTED{0.55f, 0.45f, 0.38f, 1};
-constexpr engine::Color OVERLAY{0, 0, 0, 0.72f};
+constexpr engine::Color SHOP_DIM{0, 0, 0, 0.72f};
 
-int Layer(SortingLayer l) {
+int SortingLayerIndex(SortingLayer l) {
     return static_cast<int>(l);
 }
 
-engine::GameObject* CanvasRoot(const char* name, SortingLayer layer, int order) {
+engine::GameObject* BoosterCanvasRoot(const char* name, SortingLayer layer, int order) {
     auto* root = engine::GameObject::Create(name, nullptr, false);
-    auto* canvas = UiKit::MakeCanvas(root, Layer(layer), order);
+    auto* canvas = UiKit::MakeCanvas(root, SortingLayerIndex(layer), order);
     // Wider than the reference (tablets): fit the height instead, as the rest of the HUD does.
     canvas->MatchWidthOrHeight = engine::Screen::Aspect() > 1440.0f / 1920.0f ? 1.0f : 0.0f;
     return root;
@@ -109,7 +110,7 @@ std::function<void(ButtonBooster*)> Flow(Op op) {
 }
 
 void BuildBoosterButtons(PlayerDataSO& player) {
-    auto* root = CanvasRoot("BoosterHud", SortingLayer::UI, 1);
+    auto* root = BoosterCanvasRoot("BoosterHud", SortingLayer::UI, 1);
     // Above the banner's strip; the item booster joins the row only on obstacle levels.
     auto* bar = UiKit::Node(&T(root), "boosterBar", {{0.5f, 0}, {0, 330}, {1300, 210}});
     constexpr float GAP = 300;
@@ -136,7 +137,7 @@ void BuildBoosterButtons(PlayerDataSO& player) {
     BoosterButton(&t, {"btnSkipBooster", 1.5f * GAP, Flow(&GameMgr::NextLevel)}, player.BoosterSkipData,
                   nullptr);
 
-    auto* shop = UiKit::MakeButton(&T(root), "btnShop", "ui/shop", {{0, 1}, {120, -300}, {150, 150}});
+    auto* shop = UiKit::MakeButton(&T(root), "btnShop", "ui/shop", {{1, 1}, {-120, -300}, {150, 150}});
     UiKit::OnClick(shop, [] {
         if (auto* s = PopupShop::Instance()) s->Show();
     });
@@ -153,7 +154,7 @@ struct Offer {
 
 Offer OfferCard(engine::Transform* board, const char* name, float x, const char* cardSprite,
                 const char* count, const char* buttonName, const char* buttonSprite) {
-    auto* card = UiKit::Picture(board, name, cardSprite, {{0.5f, 0.5f}, {x, -200}, {360, 620}});
+    auto* card = UiKit::Picture(board, name, cardSprite, {{0.5f, 0.5f}, {x, -230}, {360, 620}});
     auto& t = card->gameObject().transform();
     auto* icon = UiKit::Picture(&t, "icon", "", {{0.5f, 0.5f}, {0, 140}, {160, 160}});
     icon->RaycastTarget = false;
@@ -168,17 +169,21 @@ Offer OfferCard(engine::Transform* board, const char* name, float x, const char*
 engine::GameObject* BuildPopupBooster(engine::Transform* layer) {
     auto* root = UiKit::StretchNode(layer, "PopupBooster", false);
     auto* boardImage =
-        UiKit::Picture(&T(root), "board", "ui/booster_board", {{0.5f, 0.5f}, {0, 0}, {1240, 1560}});
+        UiKit::Picture(&T(root), "board", "ui/booster_board", {{0.5f, 0.5f}, {0, 0}, {1240, 1400}});
     auto& board = boardImage->gameObject().transform();
     auto* popup = root->AddComponent<PopupBooster>();
     popup->board = &boardImage->gameObject();
+    // Over the game screen's own bar, which the popup's dimming covers.
+    auto bar = BuildCoinBar(&T(root), {{0, 1}, {250, -300}, {380, 112}});
+    bar.root->AddComponent<CoinBarPopup>();
+    popup->coinBar = bar.root;
 
     popup->txtName = UiKit::Label(&board, "txtName", "", 96, {{0.5f, 1}, {0, -105}, {1000, 150}});
     UiKit::OnClick(UiKit::MakeButton(&board, "btnClose", "ui/close", {{1, 1}, {-95, -105}, {130, 130}}), [] {
         if (auto* mgr = PopupMgr::Instance()) mgr->HidePopup();
     });
-    popup->imgThumb = UiKit::Picture(&board, "imgThumb", "", {{0.5f, 1}, {0, -380}, {160, 160}});
-    UiKit::Label(&board, "txtHint", "Out of boosters? Get more:", 60, {{0.5f, 1}, {0, -560}, {1100, 100}},
+    popup->imgThumb = UiKit::Picture(&board, "imgThumb", "", {{0.5f, 1}, {0, -350}, {160, 160}});
+    UiKit::Label(&board, "txtHint", "Out of boosters? Get more:", 60, {{0.5f, 1}, {0, -520}, {1100, 100}},
                  TEXT_MUTED);
 
     auto ad = OfferCard(&board, "offerAd", -400, "ui/offer_card", "x1", "btnAd", "ui/button_purple");
@@ -302,11 +307,11 @@ void PackTab(ShopTab& tab) {
 }
 
 void BuildShopWindow() {
-    auto* root = CanvasRoot("ShopCanvas", SortingLayer::Popup, 4);
+    auto* root = BoosterCanvasRoot("ShopCanvas", SortingLayer::Popup, 4);
     auto* shop = root->AddComponent<PopupShop>();
     auto* overlay = UiKit::StretchNode(&T(root), "overlayPanel", false);
     shop->overlayPanel = overlay;
-    UiKit::Filler(&T(overlay), "dim", OVERLAY);  // takes the taps meant for the board behind
+    UiKit::Filler(&T(overlay), "dim", SHOP_DIM);  // takes the taps meant for the board behind
 
     // Inset from the screen's edges; the frame's middle stretches with the screen's height.
     auto* window = UiKit::StretchNode(&T(overlay), "window");
@@ -323,6 +328,9 @@ void BuildShopWindow() {
     UiKit::Picture(&w, "frameTop", "ui/shop_frame_top", {{0.5f, 1}, {0, -120}, {1360, 240}});
     UiKit::Picture(&w, "frameBottom", "ui/shop_frame_bottom", {{0.5f, 0}, {0, 60}, {1360, 120}});
     UiKit::Label(&w, "txtTitle", "Shop", 100, {{0.5f, 1}, {0, -105}, {700, 150}});
+    auto coins = BuildCoinBar(&w, {{0, 1}, {240, -105}, {380, 112}});
+    coins.root->SetActive(true);
+    shop->coinBar = coins.root;
     UiKit::OnClick(UiKit::MakeButton(&w, "btnCloseShop", "ui/close", {{1, 1}, {-95, -105}, {130, 130}}), [] {
         if (auto* s = PopupShop::Instance()) s->Hide();
     });
@@ -358,14 +366,14 @@ engine::GameObject* IconBuilder(engine::Transform* parent) {
 }
 
 void BuildBoosterEffects() {
-    auto* root = CanvasRoot("BoosterEffects", SortingLayer::Overlay, 0);
+    auto* root = BoosterCanvasRoot("BoosterEffects", SortingLayer::Overlay, 0);
     auto* effects = UiKit::StretchNode(&T(root), "UIBoosterEffectMgr");
     auto* flights = effects->AddComponent<UIBoosterEffectMgr>();
     flights->Builder = IconBuilder;
     auto* stars = engine::GameObject::Create("psStar", &T(effects));
     auto* ps = stars->AddComponent<engine::ParticleSystem>();
     ps->ParticleSprite = engine::Sprite::Get("ui/star");
-    ps->SetLayer(Layer(SortingLayer::Overlay));
+    ps->SetLayer(SortingLayerIndex(SortingLayer::Overlay));
     ps->SetOrder(10);
     ps->Lifetime = 0.6f;
     ps->SpeedMin = 1.5f;

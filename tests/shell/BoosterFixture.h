@@ -40,11 +40,6 @@ protected:
         Velloran::LoadShellSkeletons();
         engine::Resources::SetContentRoot(VELLORAN_BINARY_DIR "/content");
         engine::Sprite::ClearCache();
-        notEnoughCoins = 0;
-    }
-    void TearDown() override {
-        Velloran::IngameNotify::OnThrowNotEnoughCoin = nullptr;
-        ShellTest::TearDown();
     }
 
     void StartAt(int level, bool obstacles = false) {
@@ -64,8 +59,6 @@ protected:
                                        nullptr);  // the sounds, as the boot leaves them
         harness->Frames(1);
         harness->Seconds(1.1);
-        // After the scene's own notice has taken the hook.
-        Velloran::IngameNotify::OnThrowNotEnoughCoin = [this] { ++notEnoughCoins; };
     }
 
     Json State() { return (*engine::automation::Find("state"))(Json{{"cmd", "state"}}); }
@@ -114,8 +107,10 @@ protected:
         return out;
     }
 
+    // Not-enough-coins notices on screen since the start.
+    int NotEnoughCoins() { return Count("notice"); }
+
     std::unique_ptr<Velloran::PlayerDataSO> player;
-    int notEnoughCoins = 0;
 };
 
 }  // namespace shell_test

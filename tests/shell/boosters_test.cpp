@@ -1,6 +1,8 @@
 #include "tests/shell/BoosterFixture.h"
 
 #include "core/GameSpawner.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Image.h"
 #include "meta/BoosterControls.h"
 #include "meta/BoosterShopItem.h"
 #include "meta/ButtonBooster.h"
@@ -106,14 +108,14 @@ TEST_F(BoosterTest, BuyingWithExactlyTheBalanceSucceedsAndOneCoinShortChangesNot
         int before = player->BoosterSkipData->UsageNumber;
         player->CurrentCoin = c.price - 1;
         ASSERT_TRUE(Press(c.button).Ok());
-        EXPECT_EQ(notEnoughCoins, 1);
+        EXPECT_EQ(NotEnoughCoins(), 1);
         EXPECT_EQ(player->CurrentCoin, c.price - 1);
         EXPECT_EQ(player->BoosterSkipData->UsageNumber, before);
         EXPECT_TRUE(BoughtEvents().empty());
 
         player->CurrentCoin = c.price;
         ASSERT_TRUE(Press(c.button).Ok());
-        EXPECT_EQ(notEnoughCoins, 1);
+        EXPECT_EQ(NotEnoughCoins(), 1);
         EXPECT_EQ(player->CurrentCoin, 0);
         EXPECT_EQ(player->DisplayCoinTarget(), 0);
         EXPECT_EQ(player->BoosterSkipData->UsageNumber, before + c.count);
@@ -125,7 +127,6 @@ TEST_F(BoosterTest, BuyingWithExactlyTheBalanceSucceedsAndOneCoinShortChangesNot
                   static_cast<std::size_t>(&c - cases + 1));
         EXPECT_EQ(Count("sound", "id", "SFX_BUY_COINS"), 1);
         events.clear();
-        notEnoughCoins = 0;
     }
     // The icons fly to the skip button and go back to their pool; closing saves.
     auto* flights = Find<Velloran::UIBoosterEffectMgr>("UIBoosterEffectMgr");
@@ -135,6 +136,40 @@ TEST_F(BoosterTest, BuyingWithExactlyTheBalanceSucceedsAndOneCoinShortChangesNot
     EXPECT_EQ(flights->QueuedCount(), 12u);  // the pool never grew
     ASSERT_TRUE(Press("btnClose").Ok());
     EXPECT_GE(Count("game", "event", "SaveGame"), 1);
+}
+
+TEST_F(BoosterTest, ABoughtBoosterRisesThenShrinksIntoItsButtonAndSparkles) {
+    StartAt(6);
+    player->BoosterSkipData->UsageNumber = 0;
+    player->CurrentCoin = 200;
+    harness->Frames(1);
+    ASSERT_TRUE(Press("btnSkipBooster").Ok());
+    harness->Seconds(0.6);  // the popup has settled
+    auto* popup = Find<PopupBooster>("PopupBooster");
+    auto start = popup->imgSingle2->transform().Position();
+    auto target = Object("btnSkipBooster")->transform().Position();
+    ASSERT_TRUE(Press("btnSingle").Ok());
+    auto* flights = Find<Velloran::UIBoosterEffectMgr>("UIBoosterEffectMgr");
+    engine::Transform* icon = nullptr;
+    for (auto& child : flights->gameObject().Children())
+        if (child->ActiveSelf() && child->GetComponent<engine::Image>()) icon = &child->transform();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->gameObject().GetComponent<engine::Image>()->GetSprite()->Name(), "booster/skip_single");
+
+    harness->Seconds(0.4);  // one unit (100 canvas units) straight up
+    EXPECT_NEAR(icon->Position().x, start.x, 1);
+    EXPECT_NEAR(icon->Position().y, start.y + 100, 2);
+    EXPECT_NEAR(icon->LocalScale().x, 0.8f, 0.01f);
+    harness->Seconds(0.3);  // on its way down into the button, shrinking
+    EXPECT_LT(icon->LocalScale().x, 0.8f);
+    harness->Seconds(0.15);
+    EXPECT_FALSE(icon->gameObject().ActiveSelf());  // landed and back in the pool
+    EXPECT_EQ(flights->Flying(), 0);
+    auto* stars = flights->psStar.Get();
+    EXPECT_GE(stars->ParticleCount(), 1u);
+    EXPECT_LE(stars->ParticleCount(), 19u);
+    EXPECT_NEAR(icon->Position().x, target.x, 1);  // half a unit above the button's middle
+    EXPECT_NEAR(icon->Position().y, target.y + 50, 1);
 }
 
 TEST_F(BoosterTest, ThirdRewardedVideoGrantsTheBoosterAndStartsTheCountAgain) {
@@ -226,6 +261,25 @@ TEST_F(BoosterTest, ItemBoosterOnACageLevelClearsOnceAndHidesItsButton) {
     Mgr().GotoLevel(CAGE);
     harness->Seconds(1.1);
     EXPECT_TRUE(button->ActiveSelf());
+}
+
+TEST_F(BoosterTest, TheBoosterLessonLevelsTopUpTheirBooster) {
+    StartAt(6);
+    struct Case {
+        int level, undoBefore, branchBefore, undoAfter, branchAfter;
+    } cases[] = {
+        {4, 0, 0, 2, 0}, {4, 1, 0, 2, 0}, {4, 3, 0, 3, 0},  // the undo lesson
+        {5, 0, 0, 0, 1}, {5, 0, 2, 0, 2},                   // the extra-branch lesson
+        {6, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        player->BoosterUndoData->UsageNumber = c.undoBefore;
+        player->BoosterBranchData->UsageNumber = c.branchBefore;
+        Mgr().GotoLevel(c.level);
+        EXPECT_EQ(player->BoosterUndoData->UsageNumber, c.undoAfter);
+        EXPECT_EQ(player->BoosterBranchData->UsageNumber, c.branchAfter);
+    }
 }
 
 TEST_F(BoosterTest, StateListsTheStocksAndAdCounters) {

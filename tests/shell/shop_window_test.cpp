@@ -109,14 +109,14 @@ TEST_F(ShopWindowTest, BuyingAPackForExactlyTheBalanceAndOneCoinShort) {
     auto* pops = Find<Velloran::UIBoosterShopMgr>("UIBoosterShopMgr");
     player->CurrentCoin = 249;
     ASSERT_TRUE(Press("btnBuy").Ok());  // the first entry: three extra branches for 250
-    EXPECT_EQ(notEnoughCoins, 1);
+    EXPECT_EQ(NotEnoughCoins(), 1);
     EXPECT_EQ(player->CurrentCoin, 249);
     EXPECT_EQ(player->BoosterBranchData->UsageNumber, 1);
     EXPECT_EQ(pops->Popping(), 0);
 
     player->CurrentCoin = 250;
     ASSERT_TRUE(Press("btnBuy").Ok());
-    EXPECT_EQ(notEnoughCoins, 1);
+    EXPECT_EQ(NotEnoughCoins(), 1);
     EXPECT_EQ(player->CurrentCoin, 0);
     EXPECT_EQ(player->BoosterBranchData->UsageNumber, 4);
     EXPECT_EQ(Count("sound", "id", "SFX_BUY_COINS"), 1);
