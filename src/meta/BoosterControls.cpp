@@ -10,7 +10,7 @@
 namespace Velloran {
 namespace {
 
-bool IsMode(int mode) {
+bool IsGameMode(int mode) {
     return mode >= 0 && mode < GAME_MODE_COUNT;
 }
 
@@ -18,7 +18,7 @@ bool IsMode(int mode) {
 
 void BoosterItemHandler::Awake() {
     _modeLoaded = GameMgr::OnGameModeLoaded.Subscribe([this](int mode) {
-        if (!IsMode(mode)) return;
+        if (!IsGameMode(mode)) return;
         if (auto* button = gameObject().GetComponent<ButtonBooster>())
             button->SetData(boosterPacks[static_cast<std::size_t>(mode)]);
     });
@@ -37,7 +37,7 @@ void BoosterImageHandler::OnDestroy() {
 }
 
 void BoosterImageHandler::Show(int mode) {
-    if (!IsMode(mode)) {
+    if (!IsGameMode(mode)) {
         gameObject().SetActive(false);
         return;
     }

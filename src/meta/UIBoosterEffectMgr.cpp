@@ -17,10 +17,10 @@
 namespace Velloran {
 namespace {
 
-constexpr float UNIT = GameDefine::PIXEL_PER_UNIT;  // canvas units per world unit
+constexpr float CANVAS_PER_UNIT = GameDefine::PIXEL_PER_UNIT;  // canvas units per world unit
 
-engine::Vec3 Up(engine::Vec3 p, float units) {
-    return {p.x, p.y + units * UNIT, p.z};
+engine::Vec3 Raised(engine::Vec3 p, float units) {
+    return {p.x, p.y + units * CANVAS_PER_UNIT, p.z};
 }
 
 }  // namespace
@@ -46,8 +46,8 @@ void UIBoosterEffectMgr::Fly(const std::shared_ptr<BoosterPackSO>& data, engine:
     if (!data || count <= 0) return;
     EventTracking::EarnVirtualCurrency("booster_" + data->LogName(), count,
                                        SDKManager::Instance()->LastScreen, "", "");
-    engine::Vec3 target = Up(start, 1);
-    if (auto* button = data->TargetTransform.Get()) target = Up(button->transform().Position(), 0.5f);
+    engine::Vec3 target = Raised(start, 1);
+    if (auto* button = data->TargetTransform.Get()) target = Raised(button->transform().Position(), 0.5f);
     for (int i = 0; i < count; ++i) {
         engine::Image* icon = Get();
         if (!icon) return;
@@ -56,10 +56,11 @@ void UIBoosterEffectMgr::Fly(const std::shared_ptr<BoosterPackSO>& data, engine:
         ShowBoosterPicture(icon, data->Single);
         t.SetLocalScale(0.8f);
         t.SetPosition(start);
-        engine::Vec3 out = count == 1
-                               ? Up(start, 1)
-                               : engine::Vec3{start.x + engine::Random::Range(-1.5f, 1.5f) * UNIT,
-                                              start.y + engine::Random::Range(-1.5f, 1.5f) * UNIT, start.z};
+        engine::Vec3 out =
+            count == 1
+                ? Raised(start, 1)
+                : engine::Vec3{start.x + engine::Random::Range(-1.5f, 1.5f) * CANVAS_PER_UNIT,
+                               start.y + engine::Random::Range(-1.5f, 1.5f) * CANVAS_PER_UNIT, start.z};
         float wait = count == 1 ? 0.0f : engine::Random::Range(0.0f, 0.3f);
         ++_flying;
         engine::Weak<engine::Image> weak(icon);
@@ -121,9 +122,9 @@ void UIBoosterShopMgr::Pop(const engine::Image* icon) {
     engine::Tweens::NewSequence()
         .Append(engine::Tweens::Scale(t, icon->transform().LocalScale(), 0.2f).SetEase(engine::Ease::OutBack))
         .Join(engine::Tweens::Fade(image, color, setColor, 1, 0.2f).SetEase(engine::Ease::OutQuad))
-        .Join(engine::Tweens::MoveY(t, start.y + 0.5f * UNIT, 0.2f).SetEase(engine::Ease::OutQuad))
+        .Join(engine::Tweens::MoveY(t, start.y + 0.5f * CANVAS_PER_UNIT, 0.2f).SetEase(engine::Ease::OutQuad))
         .Append(engine::Tweens::Fade(image, color, setColor, 0, 0.3f).SetEase(engine::Ease::InQuad))
-        .Join(engine::Tweens::MoveY(t, start.y + 1.5f * UNIT, 0.3f))
+        .Join(engine::Tweens::MoveY(t, start.y + 1.5f * CANVAS_PER_UNIT, 0.3f))
         .SetTarget(&image->gameObject())
         .OnComplete([this, weak] {
             --_popping;

@@ -34,18 +34,18 @@ namespace Velloran {
 namespace {
 
 using UiKit::Place;
+using UiKit::TEXT_DARK;
 
-constexpr engine::Color TEXT_DARK{0.25f, 0.19f, 0.18f, 1};
 constexpr engine::Color TEXT_MUTED{0.55f, 0.45f, 0.38f, 1};
-constexpr engine::Color OVERLAY{0, 0, 0, 0.72f};
+constexpr engine::Color SHOP_DIM{0, 0, 0, 0.72f};
 
-int Layer(SortingLayer l) {
+int SortingLayerIndex(SortingLayer l) {
     return static_cast<int>(l);
 }
 
-engine::GameObject* CanvasRoot(const char* name, SortingLayer layer, int order) {
+engine::GameObject* BoosterCanvasRoot(const char* name, SortingLayer layer, int order) {
     auto* root = engine::GameObject::Create(name, nullptr, false);
-    auto* canvas = UiKit::MakeCanvas(root, Layer(layer), order);
+    auto* canvas = UiKit::MakeCanvas(root, SortingLayerIndex(layer), order);
     // Wider than the reference (tablets): fit the height instead, as the rest of the HUD does.
     canvas->MatchWidthOrHeight = engine::Screen::Aspect() > 1440.0f / 1920.0f ? 1.0f : 0.0f;
     return root;
@@ -110,7 +110,7 @@ std::function<void(ButtonBooster*)> Flow(Op op) {
 }
 
 void BuildBoosterButtons(PlayerDataSO& player) {
-    auto* root = CanvasRoot("BoosterHud", SortingLayer::UI, 1);
+    auto* root = BoosterCanvasRoot("BoosterHud", SortingLayer::UI, 1);
     // Above the banner's strip; the item booster joins the row only on obstacle levels.
     auto* bar = UiKit::Node(&T(root), "boosterBar", {{0.5f, 0}, {0, 330}, {1300, 210}});
     constexpr float GAP = 300;
@@ -307,11 +307,11 @@ void PackTab(ShopTab& tab) {
 }
 
 void BuildShopWindow() {
-    auto* root = CanvasRoot("ShopCanvas", SortingLayer::Popup, 4);
+    auto* root = BoosterCanvasRoot("ShopCanvas", SortingLayer::Popup, 4);
     auto* shop = root->AddComponent<PopupShop>();
     auto* overlay = UiKit::StretchNode(&T(root), "overlayPanel", false);
     shop->overlayPanel = overlay;
-    UiKit::Filler(&T(overlay), "dim", OVERLAY);  // takes the taps meant for the board behind
+    UiKit::Filler(&T(overlay), "dim", SHOP_DIM);  // takes the taps meant for the board behind
 
     // Inset from the screen's edges; the frame's middle stretches with the screen's height.
     auto* window = UiKit::StretchNode(&T(overlay), "window");
@@ -366,14 +366,14 @@ engine::GameObject* IconBuilder(engine::Transform* parent) {
 }
 
 void BuildBoosterEffects() {
-    auto* root = CanvasRoot("BoosterEffects", SortingLayer::Overlay, 0);
+    auto* root = BoosterCanvasRoot("BoosterEffects", SortingLayer::Overlay, 0);
     auto* effects = UiKit::StretchNode(&T(root), "UIBoosterEffectMgr");
     auto* flights = effects->AddComponent<UIBoosterEffectMgr>();
     flights->Builder = IconBuilder;
     auto* stars = engine::GameObject::Create("psStar", &T(effects));
     auto* ps = stars->AddComponent<engine::ParticleSystem>();
     ps->ParticleSprite = engine::Sprite::Get("ui/star");
-    ps->SetLayer(Layer(SortingLayer::Overlay));
+    ps->SetLayer(SortingLayerIndex(SortingLayer::Overlay));
     ps->SetOrder(10);
     ps->Lifetime = 0.6f;
     ps->SpeedMin = 1.5f;

@@ -21,9 +21,12 @@
 #include "meta/Coin.h"
 #include "meta/CoinBar.h"
 #include "meta/GetCoinAfterAd.h"
+#include "meta/PopupComplete.h"
+#include "meta/PopupCongrats.h"
 #include "meta/PopupFreeCoins.h"
 #include "meta/PopupLose.h"
 #include "meta/PopupRetry.h"
+#include "meta/PopupWin.h"
 #include "meta/RatingSystem.h"
 #include "meta/UICoinMgr.h"
 #include "shell/BoosterHud.h"
@@ -86,20 +89,14 @@ void BuildManagedPopups(PopupMgr& mgr) {
     auto* filler = UiKit::Filler(&root->transform(), "blackFiller", POPUP_OVERLAY, false);
     mgr.blackFiller = filler;
 
-    auto* win = PopupBox(&root->transform(), "PopupWin", "Level complete!");
-    UiKit::OnClick(BoxButton(win, "btnContinue", "Next", {0, -250}), ContinueAfterWin);
-    Screen(win, "PopupWin");
-    mgr.popupWin = win;
+    BuildPopupWin(mgr);
 
     auto* winChallenge = PopupBox(&root->transform(), "PopupWinChallenge", "Challenge won!");
     UiKit::OnClick(BoxButton(winChallenge, "btnContinue", "Next", {0, -250}), ContinueAfterWin);
     Screen(winChallenge, "PopupWinChallenge");
     mgr.popupWinChallenge = winChallenge;
 
-    auto* complete = PopupBox(&root->transform(), "PopupComplete", "Well done!");
-    UiKit::OnClick(BoxButton(complete, "btnContinue", "Next", {0, -250}), ContinueAfterWin);
-    Screen(complete, "PopupComplete");
-    mgr.popupComplete = complete;
+    BuildPopupComplete(mgr);
 
     mgr.popupLose = BuildPopupLose(root->transform());
     // Opened when the board is stuck and from the HUD's retry button alike.
@@ -256,6 +253,7 @@ void BuildGameHud() {
     if (!mgr) mgr = engine::GameObject::Create("PopupMgr")->AddComponent<PopupMgr>();
     if (!mgr->blackFiller) BuildManagedPopups(*mgr);
 
+    BuildPopupCongrats();
     auto* small = BuildSmallPopups();
     auto* home = BuildHome();
     g_small = small;

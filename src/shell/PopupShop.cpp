@@ -9,16 +9,16 @@
 namespace Velloran {
 namespace {
 
-engine::Weak<PopupShop> g_instance;
+engine::Weak<PopupShop> g_shop;
 
 }  // namespace
 
 PopupShop* PopupShop::Instance() {
-    return g_instance.Get();
+    return g_shop.Get();
 }
 
 void PopupShop::Awake() {
-    g_instance = this;
+    g_shop = this;
     _showed = OnShopShowed.Subscribe([] { SDKManager::Instance()->LogClickShop("open"); });
     _hidden = OnShopHidden.Subscribe([] { SDKManager::Instance()->LogClickShop("close"); });
 }
@@ -26,7 +26,7 @@ void PopupShop::Awake() {
 void PopupShop::OnDestroy() {
     _showed.Reset();
     _hidden.Reset();
-    if (g_instance.Get() == this) g_instance.Reset();
+    if (g_shop.Get() == this) g_shop.Reset();
 }
 
 bool PopupShop::IsOpen() const {

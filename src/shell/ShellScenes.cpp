@@ -23,7 +23,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "meta/PopupCongrats.h"
 #include "meta/PopupFreeCoins.h"
+#include "meta/PopupWin.h"
 #include "sdk/analytics/KorvexFirebaseController.h"
 #include "sdk/kernel/KernelObject.h"
 #include "sdk/remote_config/FirebaseRemoteConfig.h"
@@ -202,6 +204,14 @@ engine::automation::Json ShellStateJson() {
     // The free-coins offer opens over the game on its own, after the shop.
     if (auto* freeCoins = FindPopupFreeCoins(); freeCoins && freeCoins->IsShown() && s["popup"].is_null())
         s["popup"] = "PopupFreeCoins";
+    // The purchase popup shows over whatever is open.
+    if (auto* congrats = PopupCongrats::Instance(); congrats && congrats->IsOpen())
+        s["popup"] = "PopupCongrats";
+    if (auto* win = PopupWin::Current())
+        s["winPopup"] = {{"plain", win->IsPlain()},
+                         {"progress", win->ShownProgress()},
+                         {"bonusShown", win->BonusShown()},
+                         {"nextShown", win->NextShown()}};
     auto* small = FindSmallPopupManager();
     s["smallPopup"] =
         small && small->ActivePopup() ? Json(small->ActivePopup()->gameObject().Name()) : Json(nullptr);

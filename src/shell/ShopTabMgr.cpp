@@ -13,12 +13,12 @@
 namespace Velloran {
 namespace {
 
-void PlayClick() {
+void PlayTabClick() {
     AudioManager::Instance()->PlaySound(AudioManager::SoundID::SFX_CLICK, AudioManager::SoundType::SFX,
                                         false);
 }
 
-void ShowSprite(engine::Image* image, const std::string& sprite) {
+void ShowTabSprite(engine::Image* image, const std::string& sprite) {
     if (!image) return;
     image->SetSprite(sprite);
     image->SetNativeSize();
@@ -29,8 +29,8 @@ void ShowSprite(engine::Image* image, const std::string& sprite) {
 void ShopTab::Show(bool selected) {
     _selected = selected;
     if (auto* content = tabContent.Get()) content->SetActive(selected);
-    ShowSprite(imgTab.Get(), selected ? tabSelected : tabDeselected);
-    ShowSprite(imgIcon.Get(), selected ? icoSelected : icoDeselected);
+    ShowTabSprite(imgTab.Get(), selected ? tabSelected : tabDeselected);
+    ShowTabSprite(imgIcon.Get(), selected ? icoSelected : icoDeselected);
 }
 
 std::string_view ShopTabMgr::Name(int index) {
@@ -48,7 +48,7 @@ void ShopTabMgr::Awake() {
             int index = static_cast<int>(i);
             _clicks.push_back(b->OnClick.Subscribe([this, index] {
                 Open(index);
-                PlayClick();
+                PlayTabClick();
             }));
         }
     }
@@ -83,7 +83,7 @@ void ToggleShop::Awake() {
     if (auto* b = button.Get())
         _click = b->OnClick.Subscribe([this] {
             ShowView(!_flag);
-            PlayClick();
+            PlayTabClick();
         });
 }
 
