@@ -6,16 +6,22 @@
 
 namespace Velloran {
 
-bool RequestRewardedVideo(const std::string& placement, const LogParameters& logs, Reward reward,
-                          std::function<void(const Reward&)> onReward,
-                          const std::function<void()>& beforeShow) {
+bool RequestRewardedVideo(const std::string& placement, const LogParameters& logs,
+                          std::function<void()> onRewarded, const std::function<void()>& beforeShow) {
     if (!IngameNotify::CheckVideoLoaded()) return false;
     auto* ads = Kernel::ResolveDirty<AdsManager>();
     if (!ads) return false;
     if (beforeShow) beforeShow();
-    ads->ShowVideoAds([reward = std::move(reward), onReward = std::move(onReward)] { onReward(reward); },
-                      placement, logs);
+    ads->ShowVideoAds(std::move(onRewarded), placement, logs);
     return true;
+}
+
+bool RequestRewardedVideo(const std::string& placement, const LogParameters& logs, Reward reward,
+                          std::function<void(const Reward&)> onReward,
+                          const std::function<void()>& beforeShow) {
+    return RequestRewardedVideo(
+        placement, logs, [reward = std::move(reward), onReward = std::move(onReward)] { onReward(reward); },
+        beforeShow);
 }
 
 }  // namespace Velloran
