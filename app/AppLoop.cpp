@@ -31,6 +31,7 @@
 #include "engine/io/Tasks.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/Device.h"
+#include "meta/MetaCommands.h"
 #include "sdk/ads/AdsCommands.h"
 #include "sdk/analytics/PlatformClients.h"
 #include "sdk/clients/HouseAds.h"
@@ -195,6 +196,7 @@ int AppLoop::Init(const Options& options) {
     RegisterBoardTemplates();
     RegisterBoardCommands();
     RegisterDataCommands();
+    RegisterMetaCommands();
     RegisterSdkCommands();
     RegisterShopCommands();
     RegisterAdsCommands(

@@ -28,6 +28,8 @@
 #include "items/LockedItem.h"
 #include "items/LockedItemPrison.h"
 #include "items/TimedItem.h"
+#include "shell/GameHud.h"
+#include "shell/PopupManager.h"
 #include "shell/PopupMgr.h"
 
 namespace Velloran {
@@ -416,6 +418,17 @@ AutoplayLevel Autoplayer::PlayLevel(bool last) {
             Fail(run.Level, fmt::format("lost: a bomb went off after {} moves", mgr->MoveCount()));
         }
 
+        // The rating prompt of levels 21 and 45 (or any small popup) is closed as by a player
+        // who does not rate; the thanks popup closes itself.
+        if (auto* small = FindSmallPopupManager(); small && small->ActivePopup()) {
+            restFrames = 0;
+            if (Now() - lastPress >= POPUP_PRESS_INTERVAL) {
+                lastPress = Now();
+                if (!PressIn(small->ActivePopup()->gameObject(), "btnClose")) small->HidePopup();
+            }
+            Frame();
+            continue;
+        }
         if (mgr->IsShowingPopup()) {
             restFrames = 0;
             auto* popups = PopupMgr::Instance();

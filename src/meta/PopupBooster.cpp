@@ -11,10 +11,8 @@
 #include "engine/ui/Text.h"
 #include "meta/CoinBar.h"
 #include "meta/CoinSpending.h"
-#include "sdk/ads/AdsManager.h"
-#include "sdk/kernel/Kernel.h"
+#include "meta/RewardedVideo.h"
 #include "shell/EventTracking.h"
-#include "shell/IngameNotify.h"
 #include "shell/SDKManager.h"
 
 namespace Velloran {
@@ -96,13 +94,10 @@ void PopupBooster::Buy(bool pack) {
 
 void PopupBooster::WatchAd() {
     auto data = _curBoosterData;
-    if (!data || !IngameNotify::CheckVideoLoaded()) return;
-    auto* ads = Kernel::ResolveDirty<AdsManager>();
-    if (!ads) return;
-    EventTracking::LogEventAppflyerShowVideoBooster();
-    EventTracking::LogEventShowClaimProgress("get_booster");
+    if (!data) return;
     engine::Weak<PopupBooster> self(this);
-    ads->ShowVideoAds(
+    RequestRewardedVideo(
+        "get_booster", {LogParameter("reward_booster", data->LogName())},
         [self, data] {
             // The reward counts even when the popup has gone in the meantime.
             if (auto* popup = self.Get())
@@ -110,7 +105,10 @@ void PopupBooster::WatchAd() {
             else
                 CountAdWatched(*data, 1);
         },
-        "get_booster", {LogParameter("reward_booster", data->LogName())});
+        [] {
+            EventTracking::LogEventAppflyerShowVideoBooster();
+            EventTracking::LogEventShowClaimProgress("get_booster");
+        });
 }
 
 bool PopupBooster::CountAdWatched(BoosterPackSO& data, int amount) {

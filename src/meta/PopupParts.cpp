@@ -13,12 +13,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "meta/CoinBar.h"
+#include "meta/RewardedVideo.h"
 #include "meta/UICoinMgr.h"
-#include "sdk/ads/AdsManager.h"
-#include "sdk/kernel/Kernel.h"
 #include "sdk/remote_config/RemoteConfigHelper.h"
 #include "shell/EventTracking.h"
-#include "shell/IngameNotify.h"
 #include "shell/UiKit.h"
 #include "shell/UiWorldAnchor.h"
 
@@ -96,11 +94,8 @@ engine::ParticleSystem* UiParticles(engine::Transform* parent, std::string name,
 
 void RequestCoinVideo(const std::string& placement, const std::string& logKey,
                       std::function<void()> onRewarded) {
-    if (!IngameNotify::CheckVideoLoaded()) return;
-    auto* ads = Kernel::ResolveDirty<AdsManager>();
-    if (!ads) return;
-    EventTracking::LogEventShowClaimProgress("get_coin");
-    ads->ShowVideoAds(std::move(onRewarded), placement, {LogParameter(logKey, "get_coin")});
+    RequestRewardedVideo(placement, {LogParameter(logKey, "get_coin")}, std::move(onRewarded),
+                         [] { EventTracking::LogEventShowClaimProgress("get_coin"); });
 }
 
 float RemoteSeconds(std::string_view key, float fallback) {

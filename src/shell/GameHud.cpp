@@ -20,9 +20,14 @@
 #include "engine/ui/Toggle.h"
 #include "meta/Coin.h"
 #include "meta/CoinBar.h"
+#include "meta/GetCoinAfterAd.h"
 #include "meta/PopupComplete.h"
 #include "meta/PopupCongrats.h"
+#include "meta/PopupFreeCoins.h"
+#include "meta/PopupLose.h"
+#include "meta/PopupRetry.h"
 #include "meta/PopupWin.h"
+#include "meta/RatingSystem.h"
 #include "meta/UICoinMgr.h"
 #include "shell/BoosterHud.h"
 #include "shell/CloseAfterAnimDone.h"
@@ -31,51 +36,35 @@
 #include "shell/PopupHome.h"
 #include "shell/PopupManager.h"
 #include "shell/PopupMgr.h"
+#include "shell/PopupShop.h"
 #include "shell/SDKManager.h"
 #include "shell/UiKit.h"
 
 namespace Velloran {
 namespace {
 
+using UiKit::BoxButton;
+using UiKit::PanelOf;
 using UiKit::Place;
-using UiKit::TEXT_DARK;
+using UiKit::PopupBox;
 
 engine::Weak<PopupManager> g_small;
 engine::Weak<PopupHome> g_home;
 engine::Weak<PopupSetting> g_setting;
 engine::Weak<engine::RectTransform> g_coinIcon;
 
-constexpr engine::Color OVERLAY{0.08f, 0.06f, 0.12f, 0.72f};  // shown black at this alpha
+// Shown black at this alpha; named apart from the shop's dim, which may share its unity batch.
+constexpr engine::Color POPUP_OVERLAY{0.08f, 0.06f, 0.12f, 0.72f};
 
-int Layer(SortingLayer l) {
+int HudLayer(SortingLayer l) {
     return static_cast<int>(l);
 }
 
 engine::Canvas* Canvas(engine::GameObject* o, SortingLayer layer, int order) {
-    auto* canvas = UiKit::MakeCanvas(o, Layer(layer), order);
+    auto* canvas = UiKit::MakeCanvas(o, HudLayer(layer), order);
     // Wider than the reference (tablets): fit the height instead, so nothing leaves the screen.
     canvas->MatchWidthOrHeight = engine::Screen::Aspect() > 1440.0f / 1920.0f ? 1.0f : 0.0f;
     return canvas;
-}
-
-// A popup box with a title, in the middle of the screen.
-engine::GameObject* PopupBox(engine::Transform* parent, const std::string& name, const std::string& title,
-                             bool active = false) {
-    auto* root = UiKit::StretchNode(parent, name, active);
-    auto* panel =
-        UiKit::Picture(&root->transform(), "Panel", "ui/popup_panel", {{0.5f, 0.5f}, {0, 0}, {1100, 1000}});
-    UiKit::Label(&panel->gameObject().transform(), "Title", title, 96, {{0.5f, 1}, {0, -170}, {900, 160}},
-                 TEXT_DARK);
-    return root;
-}
-
-engine::Transform& PanelOf(engine::GameObject* box) {
-    return *box->transform().Find("Panel");
-}
-
-engine::Button* BoxButton(engine::GameObject* box, const std::string& name, const std::string& caption,
-                          engine::Vec2 position, const char* sprite = "ui/button_green") {
-    return UiKit::MakeButton(&PanelOf(box), name, sprite, {{0.5f, 0.5f}, position, {420, 150}}, caption);
 }
 
 void Screen(engine::GameObject* popup, const char* name) {
@@ -85,10 +74,6 @@ void Screen(engine::GameObject* popup, const char* name) {
 void ContinueAfterWin() {
     if (auto* mgr = PopupMgr::Instance()) mgr->HidePopup();
     if (GameMgr::HasInstance()) GameMgr::Instance()->ForceRestart();
-}
-
-void RestartFromPopup() {
-    if (GameMgr::HasInstance()) GameMgr::Instance()->RestartLevel();
 }
 
 void ClosePopup() {
@@ -101,7 +86,7 @@ void BuildManagedPopups(PopupMgr& mgr) {
     auto* root = &mgr.gameObject();
     if (!root->GetComponent<engine::Canvas>()) Canvas(root, SortingLayer::Popup, 0);
     if (!root->GetComponent<engine::RectTransform>()) root->AddComponent<engine::RectTransform>();
-    auto* filler = UiKit::Filler(&root->transform(), "blackFiller", OVERLAY, false);
+    auto* filler = UiKit::Filler(&root->transform(), "blackFiller", POPUP_OVERLAY, false);
     mgr.blackFiller = filler;
 
     BuildPopupWin(mgr);
@@ -113,19 +98,9 @@ void BuildManagedPopups(PopupMgr& mgr) {
 
     BuildPopupComplete(mgr);
 
-    auto* lose = PopupBox(&root->transform(), "PopupLose", "Boom! Level lost");
-    UiKit::OnClick(BoxButton(lose, "btnRetry", "Retry", {0, -250}), RestartFromPopup);
-    Screen(lose, "PopupLose");
-    mgr.popupLose = lose;
-
+    mgr.popupLose = BuildPopupLose(root->transform());
     // Opened when the board is stuck and from the HUD's retry button alike.
-    auto* retry = PopupBox(&root->transform(), "PopupRetry", "Try again?");
-    UiKit::OnClick(BoxButton(retry, "btnRetry", "Retry", {0, -250}), RestartFromPopup);
-    UiKit::OnClick(
-        UiKit::MakeButton(&PanelOf(retry), "btnClose", "ui/close", {{1, 1}, {-90, -90}, {110, 110}}),
-        ClosePopup);
-    Screen(retry, "PopupRetry");
-    mgr.popupRetry = retry;
+    mgr.popupRetry = BuildPopupRetry(root->transform());
 
     mgr.popupBooster = BuildPopupBooster(&root->transform());
 
@@ -156,15 +131,13 @@ PopupManager* BuildSmallPopups() {
         [weakManager] {
             if (auto* m = weakManager.Get()) m->HidePopup();
         });
+    // The player's own way to the rating prompt.
+    UiKit::OnClick(BoxButton(settingObject, "btnRating", "Rate us", {0, -250}, "ui/button"), [weakManager] {
+        if (auto* m = weakManager.Get()) m->ShowRating();
+    });
     g_setting = setting;
 
-    auto* ratingObject = PopupBox(&root->transform(), "PopupRatingHome", "Enjoying the cats?");
-    manager->popupRating = ratingObject->AddComponent<PulsePopup>();
-    UiKit::OnClick(
-        UiKit::MakeButton(&PanelOf(ratingObject), "btnClose", "ui/close", {{1, 1}, {-90, -90}, {110, 110}}),
-        [weakManager] {
-            if (auto* m = weakManager.Get()) m->ShowThanks();
-        });
+    auto* ratingObject = BuildPopupRating(root->transform(), *manager);
 
     auto* thanksObject = UiKit::StretchNode(&root->transform(), "PopupThanks", false);
     manager->popupThanks = thanksObject->AddComponent<StaticPopup>();
@@ -172,10 +145,11 @@ PopupManager* BuildSmallPopups() {
                  {{0.5f, 0.5f}, {0, -260}, {1000, 200}});
     auto* star = engine::GameObject::Create("Star", &thanksObject->transform(), false);
     auto* view = star->AddComponent<engine::SkeletonAnimation>("thanks");
-    view->SetLayer(Layer(SortingLayer::Popup));
+    view->SetLayer(HudLayer(SortingLayer::Popup));
     view->SetOrder(20);
     star->AddComponent<ClosePopupAfterAnimDone>()->animName = "thanks";
     star->SetActive(true);
+    ratingObject->GetComponent<RatingSystem>()->thanksPanel = thanksObject;
 
     root->SetActive(true);
     return manager;
@@ -234,8 +208,8 @@ void BuildHudButtons(PopupManager* small, PopupHome* home, PopupSetting* setting
     });
     HudButton(btnRetry, true);
     // The opening story has no number: the label waits for level 1.
-    auto* level =
-        UiKit::Label(&root->transform(), "txtLevel", "", 80, {{0.5f, 1}, {0, -120}, {700, 140}}, TEXT_DARK);
+    auto* level = UiKit::Label(&root->transform(), "txtLevel", "", 80, {{0.5f, 1}, {0, -120}, {700, 140}},
+                               UiKit::TEXT_DARK);
     level->gameObject().AddComponent<TxtLevel>()->text = level;
     level->gameObject().AddComponent<EnabledAfterLevel>()->visibleLevel = 1;
     level->gameObject().AddComponent<HideOnShopOpened>();
@@ -287,7 +261,9 @@ void BuildGameHud() {
     BuildHudButtons(small, home, g_setting.Get());
     BuildCoinBursts(*mgr);
     BuildNotice();
+    BuildPopupFreeCoins();
     BuildBoosterHud(*mgr);
+    if (auto* shop = PopupShop::Instance()) AddFreeCoinsToShop(*shop);
 }
 
 PopupManager* FindSmallPopupManager() {

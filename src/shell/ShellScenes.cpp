@@ -24,6 +24,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "meta/PopupCongrats.h"
+#include "meta/PopupFreeCoins.h"
 #include "meta/PopupWin.h"
 #include "sdk/analytics/KorvexFirebaseController.h"
 #include "sdk/kernel/KernelObject.h"
@@ -200,6 +201,9 @@ engine::automation::Json ShellStateJson() {
     s["scene"] = engine::World::Get().ActiveScene().Name();
     auto* mgr = PopupMgr::Instance();
     s["popup"] = mgr && mgr->CurrentPopup() ? Json(mgr->CurrentPopup()->Name()) : Json(nullptr);
+    // The free-coins offer opens over the game on its own, after the shop.
+    if (auto* freeCoins = FindPopupFreeCoins(); freeCoins && freeCoins->IsShown() && s["popup"].is_null())
+        s["popup"] = "PopupFreeCoins";
     // The purchase popup shows over whatever is open.
     if (auto* congrats = PopupCongrats::Instance(); congrats && congrats->IsOpen())
         s["popup"] = "PopupCongrats";

@@ -123,4 +123,27 @@ engine::Toggle* MakeSwitch(engine::Transform* parent, std::string name, const Pl
     return toggle;
 }
 
+engine::GameObject* PopupBox(engine::Transform* parent, const std::string& name, const std::string& title,
+                             bool active) {
+    auto* root = StretchNode(parent, name, active);
+    auto* panel =
+        Picture(&root->transform(), "Panel", "ui/popup_panel", {{0.5f, 0.5f}, {0, 0}, {1100, 1000}});
+    Label(&panel->gameObject().transform(), "Title", title, 96, {{0.5f, 1}, {0, -170}, {900, 160}},
+          TEXT_DARK);
+    return root;
+}
+
+engine::Transform& PanelOf(engine::GameObject* box) {
+    return *box->transform().Find("Panel");
+}
+
+engine::Button* BoxButton(engine::GameObject* box, const std::string& name, const std::string& caption,
+                          engine::Vec2 position, const char* sprite) {
+    return MakeButton(&PanelOf(box), name, sprite, {{0.5f, 0.5f}, position, {420, 150}}, caption);
+}
+
+engine::Button* CloseButton(engine::GameObject* box, const std::string& name) {
+    return MakeButton(&PanelOf(box), name, "ui/close", {{1, 1}, {-90, -90}, {110, 110}});
+}
+
 }  // namespace Velloran::UiKit

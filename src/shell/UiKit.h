@@ -61,4 +61,15 @@ engine::Button* MakeButton(engine::Transform* parent, std::string name, std::str
 engine::Toggle* MakeSwitch(engine::Transform* parent, std::string name, const Place& place,
                            std::string caption);
 
+// A popup box: a stretched root holding a board ("Panel") with a title, in the middle of the screen.
+engine::GameObject* PopupBox(engine::Transform* parent, const std::string& name, const std::string& title,
+                             bool active = false);
+// The board of a popup box.
+engine::Transform& PanelOf(engine::GameObject* box);
+// A wide button on the board of a popup box.
+engine::Button* BoxButton(engine::GameObject* box, const std::string& name, const std::string& caption,
+                          engine::Vec2 position, const char* sprite = "ui/button_green");
+// The round close button in the board's top right corner.
+engine::Button* CloseButton(engine::GameObject* box, const std::string& name = "btnClose");
+
 }  // namespace Velloran::UiKit
