@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "challenge/ChallengeModeHud.h"
 #include "common/Enums.h"
 #include "core/GameMgr.h"
 #include "core/Progress.h"
@@ -226,6 +227,7 @@ void BuildHudButtons(PopupManager* small, PopupHome* home, PopupSetting* setting
     auto* level =
         UiKit::Label(&root->transform(), "txtLevel", "", 80, {{0.5f, 1}, {0, -120}, {700, 140}}, TEXT_DARK);
     level->gameObject().AddComponent<HudLevelText>();
+    BuildChallengeHud(root->transform(), &level->gameObject());
     root->SetActive(true);
 }
 
