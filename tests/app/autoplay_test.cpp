@@ -268,6 +268,34 @@ TEST_F(AutoplayTest, RunAutoplayWritesThePictureOfTheLastFrame) {
     EXPECT_EQ(Progress::Player().CurrentLevel, 2);
 }
 
+// `--autoplay 2 --challenge` for a player still on normal level 1: the button is locked, so the run
+// enters challenge play directly and plays the series' first two levels.
+TEST_F(AutoplayTest, RunAutoplayPlaysChallengeLevels) {
+    std::ofstream(dir / "user.data") << "{\"CurrentLevel\":1}";
+    Options o;
+    o.Backend = BackendKind::Null;
+    o.BackendGiven = true;
+    o.DataDir = dir.string();
+    o.Seed = 3;
+    o.MinLoadingTime = 0;
+    o.Autoplay = 2;
+    o.AutoplayChallenge = true;
+    ASSERT_EQ(loop->Init(o), 0);
+    started = true;
+    testing::internal::CaptureStdout();
+    int code = RunAutoplay(*loop, o);
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_EQ(Lines(out, "autoplay: the challenge button is locked until level 11"), 1) << out;
+    EXPECT_EQ(Lines(out, "challenge level 1: "), 1) << out;
+    EXPECT_EQ(Lines(out, "challenge level 2: "), 1) << out;
+    EXPECT_EQ(Lines(out, "autoplay: 2 of 2 challenge levels won"), 1) << out;
+    EXPECT_EQ(Progress::Player().ChallengeLevel, 2);
+    EXPECT_EQ(Progress::Player().CurrentLevel, 1);
+    ASSERT_TRUE(GameMgr::HasInstance());
+    EXPECT_TRUE(GameMgr::Instance()->IsChallengeMode());
+}
+
 // A cage with its key and a bomb that leaves seven moves: the board read from the scene must be the
 // board the record describes, items included, and both levels are won.
 TEST_F(AutoplayTest, ReadsItemsOffTheBoardAndWinsObstacleLevels) {
