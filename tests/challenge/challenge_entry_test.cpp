@@ -104,5 +104,23 @@ TEST_F(ChallengeTest, SwitchingInAndOutRebuildsTheBoardSwitchesTheMusicAndTakesB
     EXPECT_THROW(Cmd({{"cmd", "challenge"}, {"on", 1}}), engine::automation::CommandError);
 }
 
+// A jump to a normal level from challenge play leaves the mode: the level is never built under the
+// challenge rules.
+TEST_F(ChallengeTest, AJumpToANormalLevelLeavesChallengePlay) {
+    StartChallengeAt(0);
+    ClearEvents();
+    Cmd({{"cmd", "goto_level"}, {"level", 11}});
+    EXPECT_EQ(CountEvents("OnChallengeEnded"), 1);
+    EXPECT_FALSE(Mgr().IsChallengeMode());
+    EXPECT_TRUE(Playing(SoundID::BGM));
+    EXPECT_FALSE(Playing(SoundID::BGM_CHALLENGE));
+    harness->Seconds(1.1);
+    EXPECT_EQ(State()["record"], 11);
+    EXPECT_TRUE(Active("btnChallenge"));
+    // b0's outer pair completes b1, which leaves at once as in any normal level.
+    Move(0, 1, 1.5);
+    EXPECT_TRUE(B(1).IsEmpty());
+}
+
 }  // namespace
 }  // namespace Velloran::testing
