@@ -436,6 +436,8 @@ void GameMgr::GotoLevel(int level) {
     isSkip = false;
     Progress::Player().CurrentLevel = level;
     ClearLevel();
+    // A normal level is never played under the challenge rules.
+    SetChallengeMode(false);
     CreateLevel(level);
 }
 
@@ -498,7 +500,12 @@ void GameMgr::EndChallenge() {
 }
 
 void GameMgr::SwitchChallenge(bool on) {
-    if (_isChallenge == on) return;
+    // The board of the other series: cleared, its provisional coins taken back, then built anew.
+    if (SetChallengeMode(on)) Restart();
+}
+
+bool GameMgr::SetChallengeMode(bool on) {
+    if (_isChallenge == on) return false;
     _lastLevel = -2;
     _isChallenge = on;
     if (on) {
@@ -508,13 +515,12 @@ void GameMgr::SwitchChallenge(bool on) {
         OnChallengeEnded.Invoke();
         RecordEvent("OnChallengeEnded");
     }
-    // The board of the other series: cleared, its provisional coins taken back, then built anew.
-    Restart();
     using SoundID = AudioManager::SoundID;
     using SoundType = AudioManager::SoundType;
     auto* audio = AudioManager::Instance();
     audio->StopSound(on ? SoundID::BGM : SoundID::BGM_CHALLENGE, SoundType::BGM);
     audio->PlaySound(on ? SoundID::BGM_CHALLENGE : SoundID::BGM, SoundType::BGM, true);
+    return true;
 }
 
 bool GameMgr::IsChallengePreCleared() const {

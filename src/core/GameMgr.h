@@ -161,6 +161,8 @@ private:
     bool AnyBombOnBoard(const std::function<bool(const TimedItemBomb&)>& test) const;
     void StartRestart(bool replay);
     void SwitchChallenge(bool on);
+    // Sets the mode with its events and music, without touching the board; false if it was set.
+    bool SetChallengeMode(bool on);
     void HideLooseItems();
     void LogEndLevel(bool isWin, const std::string& lostCause, int level, bool firstPlay);
     void BuildObstacles(int index, const LevelData& record);
