@@ -81,6 +81,19 @@ protected:
         return report;
     }
 
+    // `--autoplay levels` on `backend` for a player on level 1, as RunAutoplay gets them.
+    Options RunOptions(BackendKind backend, int levels) {
+        std::ofstream(dir / "user.data") << "{\"CurrentLevel\":1}";
+        Options o;
+        o.Backend = backend;
+        o.BackendGiven = true;
+        o.DataDir = dir.string();
+        o.Seed = 3;
+        o.MinLoadingTime = 0;
+        o.Autoplay = levels;
+        return o;
+    }
+
     // Frames until the boot has handed over to the game and the level's board has slid in.
     void WaitForBoard() {
         for (int i = 0; i < 3000 && !(GameMgr::HasInstance() && !GameSpawner::Branches().empty()); ++i) {
@@ -250,15 +263,8 @@ TEST_F(AutoplayTest, TheFirstThirtyLevelsLeaveTheirRecordsInTheOutbox) {
 
 // `--autoplay` on the offscreen backend leaves the picture the options ask for.
 TEST_F(AutoplayTest, RunAutoplayWritesThePictureOfTheLastFrame) {
-    std::ofstream(dir / "user.data") << "{\"CurrentLevel\":1}";
-    Options o;
-    o.Backend = BackendKind::Offscreen;
-    o.BackendGiven = true;
-    o.DataDir = dir.string();
-    o.Seed = 3;
+    Options o = RunOptions(BackendKind::Offscreen, 1);
     o.LevelsFile = LEVELS;
-    o.MinLoadingTime = 0;
-    o.Autoplay = 1;
     o.Screenshot = (dir / "autoplay.png").string();
     ASSERT_EQ(loop->Init(o), 0);
     started = true;
@@ -271,14 +277,7 @@ TEST_F(AutoplayTest, RunAutoplayWritesThePictureOfTheLastFrame) {
 // `--autoplay 2 --challenge` for a player still on normal level 1: the button is locked, so the run
 // enters challenge play directly and plays the series' first two levels.
 TEST_F(AutoplayTest, RunAutoplayPlaysChallengeLevels) {
-    std::ofstream(dir / "user.data") << "{\"CurrentLevel\":1}";
-    Options o;
-    o.Backend = BackendKind::Null;
-    o.BackendGiven = true;
-    o.DataDir = dir.string();
-    o.Seed = 3;
-    o.MinLoadingTime = 0;
-    o.Autoplay = 2;
+    Options o = RunOptions(BackendKind::Null, 2);
     o.AutoplayChallenge = true;
     ASSERT_EQ(loop->Init(o), 0);
     started = true;
