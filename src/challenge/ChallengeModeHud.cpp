@@ -37,6 +37,12 @@ void ChallengeModeHud::ChangeChallengeLevel(int level) {
     if (auto* t = txtChallengeLevel.Get()) t->SetText("Challenge " + std::to_string(level));
 }
 
+void ChallengeModeHud::TryEndChallenge() {
+    if (!GameMgr::HasInstance()) return;
+    GameMgr* mgr = GameMgr::Instance();
+    if (!mgr->IsWinTransitioning()) mgr->EndChallenge();
+}
+
 void ChallengeModeHud::ShowMode(bool challenge) {
     if (auto* o = btnChallenge.Get()) o->SetActive(!challenge);
     if (auto* o = txtLevel.Get()) o->SetActive(!challenge);
@@ -67,9 +73,7 @@ void BuildChallengeHud(engine::Transform& hud, engine::GameObject* txtLevel) {
         UiKit::Label(&panel->transform(), "txtLevel", "", 44, {{0.5f, 0.5f}, {0, 0}, {200, 60}}, TEXT_DARK);
 
     auto* back = UiKit::MakeButton(&hud, "btnBack", "ui/back", corner);
-    UiKit::OnClick(back, [] {
-        if (GameMgr::HasInstance()) GameMgr::Instance()->EndChallenge();
-    });
+    UiKit::OnClick(back, [] { ChallengeModeHud::TryEndChallenge(); });
 
     modeHud->btnChallenge = &challenge->gameObject();
     modeHud->btnBack = &back->gameObject();

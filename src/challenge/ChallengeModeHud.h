@@ -22,6 +22,8 @@ public:
     engine::Weak<engine::Text> txtChallengeLevel;
 
     void ChangeChallengeLevel(int level);
+    // The back button's tap: normal play again, but not while a win plays out.
+    static void TryEndChallenge();
 
 protected:
     void Start() override;

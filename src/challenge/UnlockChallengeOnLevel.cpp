@@ -18,6 +18,8 @@ bool UnlockChallengeOnLevel::IsUnlocked(int unlockLevel) {
 }
 
 bool UnlockChallengeOnLevel::TryStartChallenge(int unlockLevel) {
+    // Not while a win plays out: the level is already counted and its popup is on its way.
+    if (GameMgr::HasInstance() && GameMgr::Instance()->IsWinTransitioning()) return true;
     if (!IsUnlocked(unlockLevel)) {
         engine::automation::Record("game", {{"event", "ChallengeLocked"}});
         if (IngameNotify::instance) IngameNotify::instance->ThrowChallengeLocked();

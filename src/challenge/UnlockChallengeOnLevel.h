@@ -28,7 +28,8 @@ public:
     engine::Weak<engine::Text> levelText;
 
     static bool IsUnlocked(int unlockLevel = DEFAULT_UNLOCK_LEVEL);
-    // The button's tap: the notice while locked, otherwise challenge play starts. False when locked.
+    // The button's tap: the notice while locked, otherwise challenge play starts (not while a win
+    // plays out). False when locked.
     static bool TryStartChallenge(int unlockLevel = DEFAULT_UNLOCK_LEVEL);
 
     void Refresh();

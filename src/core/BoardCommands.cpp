@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "challenge/ChallengeModeHud.h"
 #include "challenge/UnlockChallengeOnLevel.h"
 #include "core/Branch.h"
 #include "core/Cat.h"
@@ -181,7 +182,7 @@ void RegisterBoardCommands() {
         if (on && !mgr->IsChallengeMode())
             locked = !UnlockChallengeOnLevel::TryStartChallenge();
         else if (!on && mgr->IsChallengeMode())
-            mgr->EndChallenge();
+            ChallengeModeHud::TryEndChallenge();
         return Json{{"challenge", mgr->IsChallengeMode()}, {"locked", locked}};
     });
     Register("state", [](const Json&) { return State(); });

@@ -56,7 +56,9 @@ TEST_F(ChallengeTest, ThreeOfFourBranchesWaitAndTheFourthReleasesTheWholeBoard) 
     EXPECT_EQ(player->CurrentCoin, coins + 4);
     EXPECT_EQ(CountEvents("OnChallengeLevelUp"), 1);
     EXPECT_EQ(player->ChallengeLevel, 1);
-    // The win popup always opens, 2.5 s on.
+    // The back button waits while the win plays out; the win popup always opens, 2.5 s on.
+    ASSERT_TRUE(Press("btnBack").Ok());
+    EXPECT_TRUE(Mgr().IsChallengeMode());
     harness->Seconds(2.6);
     EXPECT_EQ(ShownPopup(), "PopupWinChallenge");
 }
