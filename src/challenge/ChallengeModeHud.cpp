@@ -15,7 +15,7 @@
 namespace Velloran {
 namespace {
 
-constexpr engine::Color TEXT_DARK{0.25f, 0.19f, 0.18f, 1};
+constexpr engine::Color LABEL_DARK{0.25f, 0.19f, 0.18f, 1};
 constexpr engine::Color LOCK_CAPTION{0.35f, 0.35f, 0.4f, 1};
 
 }  // namespace
@@ -70,7 +70,7 @@ void BuildChallengeHud(engine::Transform& hud, engine::GameObject* txtLevel) {
     auto* panel = UiKit::Node(&face, "levelPanel", {{0.5f, 0}, {0, -30}, {200, 60}});
     unlock->levelPanel = panel;
     unlock->levelText =
-        UiKit::Label(&panel->transform(), "txtLevel", "", 44, {{0.5f, 0.5f}, {0, 0}, {200, 60}}, TEXT_DARK);
+        UiKit::Label(&panel->transform(), "txtLevel", "", 44, {{0.5f, 0.5f}, {0, 0}, {200, 60}}, LABEL_DARK);
 
     auto* back = UiKit::MakeButton(&hud, "btnBack", "ui/back", corner);
     UiKit::OnClick(back, [] { ChallengeModeHud::TryEndChallenge(); });
@@ -79,7 +79,7 @@ void BuildChallengeHud(engine::Transform& hud, engine::GameObject* txtLevel) {
     modeHud->btnBack = &back->gameObject();
     modeHud->txtLevel = txtLevel;
     modeHud->txtChallengeLevel =
-        UiKit::Label(&hud, "txtChallengeLevel", "", 80, {{0.5f, 1}, {0, -120}, {700, 140}}, TEXT_DARK);
+        UiKit::Label(&hud, "txtChallengeLevel", "", 80, {{0.5f, 1}, {0, -120}, {700, 140}}, LABEL_DARK);
     modeHud->txtChallengeLevel->gameObject().SetActive(false);
     back->gameObject().SetActive(false);
 }
