@@ -31,10 +31,12 @@
 #include "engine/io/Tasks.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/Device.h"
+#include "sdk/ads/AdsCommands.h"
 #include "sdk/analytics/PlatformClients.h"
 #include "sdk/clients/HouseAds.h"
 #include "sdk/kernel/SdkCommands.h"
 #include "sdk/remote_config/RemoteValues.h"
+#include "shell/SDKManager.h"
 #include "shell/ShellScenes.h"
 
 #ifndef VELLORAN_ASSET_DIR
@@ -193,6 +195,8 @@ int AppLoop::Init(const Options& options) {
     RegisterBoardCommands();
     RegisterDataCommands();
     RegisterSdkCommands();
+    RegisterAdsCommands(
+        [](const std::string& placement) { return SDKManager::Instance()->ShowInterstitial(placement); });
     // A document named on the command line is outside input: the client fetches it like any
     // other, and one that cannot be read or parsed takes the failure path (the game plays on).
     RemoteValues::UseSource(RemoteConfigLocation(options.RemoteConfig));

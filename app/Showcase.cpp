@@ -26,7 +26,7 @@ namespace {
 // Draw layers of the showcase, in the game's order.
 constexpr int LAYER_DEFAULT = 0, LAYER_GAME = 1, LAYER_UI = 3;
 
-GameObject* Branch(const char* name, float y, bool right) {
+GameObject* ShowcaseBranch(const char* name, float y, bool right) {
     auto* go = GameObject::Create(name);
     go->transform().SetLocalPosition({right ? 7.2f : -7.2f, y, 0});
     if (right) go->transform().SetLocalScale({-1, 1, 1});  // the art grows from the left edge
@@ -38,9 +38,10 @@ GameObject* Branch(const char* name, float y, bool right) {
     return go;
 }
 
-GameObject* Cat(Transform& branch, int colour, int slot) {
+GameObject* ShowcaseCat(Transform& branch, int colour, int slot) {
     auto* go = GameObject::Create("cat" + std::to_string(colour + 1), &branch);
-    go->transform().SetLocalPosition({7.2f - ShowcaseLayout::FIRST_CAT_X + slot * ShowcaseLayout::CAT_SPACING, 0, 0});
+    go->transform().SetLocalPosition(
+        {7.2f - ShowcaseLayout::FIRST_CAT_X + slot * ShowcaseLayout::CAT_SPACING, 0, 0});
     std::string skin = "c" + std::to_string(colour + 1) + "a";
     auto* anim = go->AddComponent<SkeletonAnimation>("cat", skin, slot % 2 ? "idle2" : "idle", true);
     anim->SetLayer(LAYER_GAME);
@@ -95,11 +96,11 @@ void BuildShowcase() {
     bg->SetSize({14.4f, 25.6f});
     bg->SetLayer(LAYER_DEFAULT);
 
-    auto* left = Branch("BranchLeft", ShowcaseLayout::LEFT_BRANCH_Y, false);
-    auto* right = Branch("BranchRight", ShowcaseLayout::RIGHT_BRANCH_Y, true);
-    for (int c = 0; c < 5; ++c) Cat(left->transform(), c, c);
+    auto* left = ShowcaseBranch("BranchLeft", ShowcaseLayout::LEFT_BRANCH_Y, false);
+    auto* right = ShowcaseBranch("BranchRight", ShowcaseLayout::RIGHT_BRANCH_Y, true);
+    for (int c = 0; c < 5; ++c) ShowcaseCat(left->transform(), c, c);
     GameObject* jumper = nullptr;
-    for (int c = 5; c < 9; ++c) jumper = Cat(right->transform(), c, c - 5);
+    for (int c = 5; c < 9; ++c) jumper = ShowcaseCat(right->transform(), c, c - 5);
 
     auto* sparkle = GameObject::Create("Sparkle");
     sparkle->transform().SetLocalPosition({0, 3.5f, 0});

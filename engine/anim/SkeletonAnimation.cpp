@@ -18,7 +18,7 @@ std::shared_ptr<const SkeletonData> NoSkeleton() {
 }
 
 // Side of the placeholder square drawn for a skeleton that could not be loaded, in world units.
-constexpr float PLACEHOLDER_SIZE = 1.0f;
+constexpr float SKELETON_PLACEHOLDER_SIZE = 1.0f;
 
 }  // namespace
 
@@ -107,8 +107,8 @@ void SkeletonAnimation::Submit(DrawList& list) const {
     Affine2D object = transform().LocalToWorld();
     if (_placeholder) {
         list.Add(Sprite::Placeholder().get(),
-                 object * Affine2D::Trs({}, 0, {PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, 1}), GetColor(), Layer(),
-                 Order());
+                 object * Affine2D::Trs({}, 0, {SKELETON_PLACEHOLDER_SIZE, SKELETON_PLACEHOLDER_SIZE, 1}),
+                 GetColor(), Layer(), Order());
         return;
     }
     PoseIfStale();

@@ -283,13 +283,13 @@ SkeletonData ParseSkeleton(const json& root, std::string_view name) {
     return data;
 }
 
-struct Cache {
+struct SkeletonCache {
     std::map<std::string, std::shared_ptr<const SkeletonData>, std::less<>> loaded;
     std::map<std::string, std::string, std::less<>> errors;  // empty: loaded
 };
 
-Cache& TheCache() {
-    static Cache cache;
+SkeletonCache& TheSkeletons() {
+    static SkeletonCache cache;
     return cache;
 }
 
@@ -333,7 +333,7 @@ Result<std::shared_ptr<const SkeletonData>> SkeletonData::Parse(std::string_view
 }
 
 std::shared_ptr<const SkeletonData> SkeletonData::Load(std::string_view name) {
-    Cache& cache = TheCache();
+    SkeletonCache& cache = TheSkeletons();
     if (auto it = cache.loaded.find(name); it != cache.loaded.end()) return it->second;
 
     std::shared_ptr<const SkeletonData> data;
@@ -359,24 +359,24 @@ std::shared_ptr<const SkeletonData> SkeletonData::Load(std::string_view name) {
 }
 
 bool SkeletonData::IsLoaded(std::string_view name) {
-    auto& errors = TheCache().errors;
+    auto& errors = TheSkeletons().errors;
     auto it = errors.find(name);
     return it != errors.end() && it->second.empty();
 }
 
 std::string SkeletonData::LoadError(std::string_view name) {
-    auto& errors = TheCache().errors;
+    auto& errors = TheSkeletons().errors;
     auto it = errors.find(name);
     return it == errors.end() ? std::string() : it->second;
 }
 
 void SkeletonData::ClearCache() {
-    TheCache().loaded.clear();
-    TheCache().errors.clear();
+    TheSkeletons().loaded.clear();
+    TheSkeletons().errors.clear();
 }
 
 void SkeletonData::Register(std::string_view name, std::shared_ptr<const SkeletonData> data) {
-    Cache& cache = TheCache();
+    SkeletonCache& cache = TheSkeletons();
     cache.loaded.insert_or_assign(std::string(name), std::move(data));
     cache.errors.insert_or_assign(std::string(name), std::string());
 }

@@ -20,7 +20,7 @@ namespace {
 constexpr int CHANNELS = 32;
 constexpr int MAX_CHANNELS = 256;
 
-struct State {
+struct Playback {
     Audio::Backend backend = Audio::Backend::Null;
     bool sdlAudioInit = false;
     std::vector<std::uint64_t> owners;  // play id per channel
@@ -31,22 +31,22 @@ struct State {
     bool reportedSilent = false;
 };
 
-State& S() {
-    static State s;
+Playback& ThePlayback() {
+    static Playback s;
     return s;
 }
 
 // Only called with the device open, which needed SDL_mixer.
-const SdlLibraries::MixerApi& Mix() {
+const SdlLibraries::MixerApi& MixerCalls() {
     return *SdlLibraries::Mixer();
 }
 
 void EnsureResetHook() {
-    State& s = S();
+    Playback& s = ThePlayback();
     if (s.systemAdded) return;
     s.systemAdded = true;
     World::Get().AddSystem(
-        World::Phase::EndOfFrame, [] {}, [] { S().history.clear(); });
+        World::Phase::EndOfFrame, [] {}, [] { ThePlayback().history.clear(); });
 }
 
 }  // namespace
@@ -54,23 +54,23 @@ void EnsureResetHook() {
 namespace audio_device {
 
 bool IsOpen() {
-    return S().backend == Audio::Backend::Device;
+    return ThePlayback().backend == Audio::Backend::Device;
 }
 
 std::uint64_t NextPlayId() {
-    return S().nextPlayId++;
+    return ThePlayback().nextPlayId++;
 }
 
 int Play(Mix_Chunk* chunk, bool loop, float volume, std::uint64_t playId) {
-    State& s = S();
+    Playback& s = ThePlayback();
     if (s.backend != Audio::Backend::Device || !chunk) return -1;
-    int channel = Mix().Mix_PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
+    int channel = MixerCalls().Mix_PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     if (channel < 0 && static_cast<int>(s.owners.size()) < MAX_CHANNELS) {
         // Every channel is busy: open more rather than drop the sound.
         int count = std::min(MAX_CHANNELS, static_cast<int>(s.owners.size()) * 2);
-        Mix().Mix_AllocateChannels(count);
+        MixerCalls().Mix_AllocateChannels(count);
         s.owners.resize(count, 0);
-        channel = Mix().Mix_PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
+        channel = MixerCalls().Mix_PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     }
     if (channel < 0) {
         Log::Error("Audio: no free channel ({})", SDL_GetError());
@@ -78,33 +78,35 @@ int Play(Mix_Chunk* chunk, bool loop, float volume, std::uint64_t playId) {
     }
     if (static_cast<std::size_t>(channel) >= s.owners.size()) s.owners.resize(channel + 1, 0);
     s.owners[channel] = playId;
-    Mix().Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    MixerCalls().Mix_Volume(channel,
+                            static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     return channel;
 }
 
 void Halt(int channel, std::uint64_t playId) {
-    State& s = S();
+    Playback& s = ThePlayback();
     if (s.backend != Audio::Backend::Device || channel < 0 ||
         static_cast<std::size_t>(channel) >= s.owners.size())
         return;
     if (s.owners[channel] != playId) return;
     s.owners[channel] = 0;
-    Mix().Mix_HaltChannel(channel);
+    MixerCalls().Mix_HaltChannel(channel);
 }
 
 void SetVolume(int channel, std::uint64_t playId, float volume) {
-    State& s = S();
+    Playback& s = ThePlayback();
     if (s.backend != Audio::Backend::Device || channel < 0 ||
         static_cast<std::size_t>(channel) >= s.owners.size())
         return;
     if (s.owners[channel] != playId) return;
-    Mix().Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    MixerCalls().Mix_Volume(channel,
+                            static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 }  // namespace audio_device
 
 Audio::Backend Audio::Init(bool useDevice) {
-    State& s = S();
+    Playback& s = ThePlayback();
     EnsureResetHook();
     if (s.backend == Backend::Device) return s.backend;
     // The fallback is said once per process, however often the app asks.
@@ -125,25 +127,25 @@ Audio::Backend Audio::Init(bool useDevice) {
         return s.backend = Backend::Null;
     }
     s.sdlAudioInit = true;
-    if (Mix().Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (MixerCalls().Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         silent(fmt::format("the audio device could not be opened ({})", SDL_GetError()));
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         s.sdlAudioInit = false;
         return s.backend = Backend::Null;
     }
-    Mix().Mix_AllocateChannels(CHANNELS);
+    MixerCalls().Mix_AllocateChannels(CHANNELS);
     s.owners.assign(CHANNELS, 0);
     return s.backend = Backend::Device;
 }
 
 void Audio::Shutdown() {
-    State& s = S();
+    Playback& s = ThePlayback();
     for (AudioSource* source : std::vector<AudioSource*>(s.sources)) source->Stop();
     AudioClip::ReleaseChunks();
     AudioClip::ClearCache();
     if (s.backend == Backend::Device) {
-        Mix().Mix_HaltChannel(-1);
-        Mix().Mix_CloseAudio();
+        MixerCalls().Mix_HaltChannel(-1);
+        MixerCalls().Mix_CloseAudio();
     }
     if (s.sdlAudioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.sdlAudioInit = false;
@@ -152,34 +154,34 @@ void Audio::Shutdown() {
 }
 
 Audio::Backend Audio::Current() {
-    return S().backend;
+    return ThePlayback().backend;
 }
 
 const std::vector<Audio::Played>& Audio::History() {
-    return S().history;
+    return ThePlayback().history;
 }
 void Audio::ClearHistory() {
-    S().history.clear();
+    ThePlayback().history.clear();
 }
 
 std::vector<std::string> Audio::Sounding() {
     std::vector<std::string> names;
-    for (AudioSource* source : S().sources)
+    for (AudioSource* source : ThePlayback().sources)
         if (source->IsPlaying() && source->Clip) names.push_back(source->Clip->Name());
     return names;
 }
 
 void Audio::Register(AudioSource* source) {
     EnsureResetHook();
-    S().sources.push_back(source);
+    ThePlayback().sources.push_back(source);
 }
 
 void Audio::Unregister(AudioSource* source) {
-    std::erase(S().sources, source);
+    std::erase(ThePlayback().sources, source);
 }
 
 void Audio::Record(Played played) {
-    auto& history = S().history;
+    auto& history = ThePlayback().history;
     // Dropping the older half at once keeps each play's cost constant.
     if (history.size() >= 2 * HISTORY_KEPT)
         history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(HISTORY_KEPT - 1));

@@ -18,14 +18,14 @@ namespace engine {
 
 namespace {
 
-struct Cache {
+struct ClipCache {
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
     // Every clip that may hold samples, so they can be freed before the device closes.
     std::vector<std::weak_ptr<AudioClip>> all;
 };
 
-Cache& TheCache() {
-    static Cache cache;
+ClipCache& TheClips() {
+    static ClipCache cache;
     return cache;
 }
 
@@ -110,14 +110,14 @@ void AudioClip::ReleaseChunk() {
 }
 
 void AudioClip::ReleaseChunks() {
-    auto& all = TheCache().all;
+    auto& all = TheClips().all;
     for (auto& weak : all)
         if (auto clip = weak.lock()) clip->ReleaseChunk();
     std::erase_if(all, [](auto& w) { return w.expired(); });
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view name) {
-    Cache& cache = TheCache();
+    ClipCache& cache = TheClips();
     if (auto it = cache.clips.find(name); it != cache.clips.end()) return it->second;
 
     auto clip = std::shared_ptr<AudioClip>(new AudioClip());
@@ -150,7 +150,7 @@ std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, float length) {
 }
 
 void AudioClip::ClearCache() {
-    TheCache().clips.clear();
+    TheClips().clips.clear();
 }
 
 Mix_Chunk* AudioClip::Chunk() {

@@ -54,8 +54,8 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
     Scene& persistent = World::Get().PersistentScene();
     Scene* from = object->_scene;
     if (from == &persistent || !from) return;
-    auto it = std::find_if(from->_roots.begin(), from->_roots.end(),
-                           [&](auto& r) { return r.get() == object; });
+    auto it =
+        std::find_if(from->_roots.begin(), from->_roots.end(), [&](auto& r) { return r.get() == object; });
     if (it == from->_roots.end()) return;
     persistent._roots.push_back(std::move(*it));
     from->_roots.erase(it);
@@ -139,11 +139,11 @@ void GameObject::RunDestroyHooks() {
 }
 
 namespace {
-GameObject* FindIn(const std::vector<std::unique_ptr<GameObject>>& list, std::string_view name) {
+GameObject* FindObjectIn(const std::vector<std::unique_ptr<GameObject>>& list, std::string_view name) {
     for (auto& o : list) {
         if (!o->ActiveInHierarchy() || o->IsDestroyPending()) continue;
         if (o->Name() == name) return o.get();
-        if (auto* f = FindIn(o->Children(), name)) return f;
+        if (auto* f = FindObjectIn(o->Children(), name)) return f;
     }
     return nullptr;
 }
@@ -151,7 +151,7 @@ GameObject* FindIn(const std::vector<std::unique_ptr<GameObject>>& list, std::st
 
 GameObject* FindObject(std::string_view name) {
     for (Scene* s : World::Get().LoadedScenes())
-        if (auto* f = FindIn(s->Roots(), name)) return f;
+        if (auto* f = FindObjectIn(s->Roots(), name)) return f;
     return nullptr;
 }
 

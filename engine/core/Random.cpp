@@ -9,14 +9,14 @@ namespace engine {
 
 namespace {
 
-struct Source {
+struct RandomSource {
     std::mt19937 engine{Random::DEFAULT_SEED};
     std::uint32_t seed = Random::DEFAULT_SEED;
     bool installed = false;
 };
 
-Source& S() {
-    static Source s;
+RandomSource& TheSource() {
+    static RandomSource s;
     if (!s.installed) {
         s.installed = true;
         World::Get().AddSystem(
@@ -28,17 +28,17 @@ Source& S() {
 }  // namespace
 
 void Random::Seed(std::uint32_t seed) {
-    Source& s = S();
+    RandomSource& s = TheSource();
     s.seed = seed;
     s.engine.seed(seed);
 }
 
 std::uint32_t Random::CurrentSeed() {
-    return S().seed;
+    return TheSource().seed;
 }
 
 std::uint32_t Random::Next() {
-    return static_cast<std::uint32_t>(S().engine());
+    return static_cast<std::uint32_t>(TheSource().engine());
 }
 
 int Random::Range(int min, int maxExclusive) {

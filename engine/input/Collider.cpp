@@ -9,13 +9,13 @@
 namespace engine {
 
 namespace {
-struct Registry {
+struct ColliderRegistry {
     std::vector<Collider2D*> slots;
     std::size_t holes = 0;
     std::uint64_t nextSequence = 1;
 };
-Registry& Reg() {
-    static Registry r;
+ColliderRegistry& TheColliders() {
+    static ColliderRegistry r;
     return r;
 }
 
@@ -35,14 +35,14 @@ std::tuple<int, int, std::uint64_t> StackKey(const Collider2D& c) {
 }  // namespace
 
 Collider2D::Collider2D() {
-    auto& r = Reg();
+    auto& r = TheColliders();
     _sequence = r.nextSequence++;
     _slot = r.slots.size();
     r.slots.push_back(this);
 }
 
 Collider2D::~Collider2D() {
-    auto& r = Reg();
+    auto& r = TheColliders();
     r.slots[_slot] = nullptr;
     if (++r.holes > 64 && r.holes * 2 > r.slots.size()) {
         std::size_t out = 0;
@@ -58,7 +58,7 @@ Collider2D::~Collider2D() {
 
 std::vector<Collider2D*> Collider2D::All() {
     std::vector<Collider2D*> out;
-    for (Collider2D* c : Reg().slots)
+    for (Collider2D* c : TheColliders().slots)
         if (c) out.push_back(c);
     return out;
 }
@@ -66,7 +66,7 @@ std::vector<Collider2D*> Collider2D::All() {
 Collider2D* Collider2D::TopmostAt(Vec2 world) {
     Collider2D* best = nullptr;
     std::tuple<int, int, std::uint64_t> bestKey{INT_MIN, INT_MIN, 0};
-    for (Collider2D* c : Reg().slots) {
+    for (Collider2D* c : TheColliders().slots) {
         if (!c || !c->IsActiveAndEnabled() || !c->OverlapPoint(world)) continue;
         auto key = StackKey(*c);
         if (!best || key > bestKey) {

@@ -43,19 +43,19 @@ struct PressState {
     bool resetRegistered = false;
 };
 
-PressState& State() {
+PressState& ThePress() {
     static PressState s;
     return s;
 }
 
 void EnsureReset() {
-    auto& s = State();
+    auto& s = ThePress();
     if (s.resetRegistered) return;
     s.resetRegistered = true;
     World::Get().AddSystem(
         World::Phase::EndOfFrame, [] {},
         [] {
-            auto& st = State();
+            auto& st = ThePress();
             Input::Cancel();
             st.lastTarget = Input::Target::None;
             st.lastObject.Reset();
@@ -126,7 +126,7 @@ Vec2 ScreenToWorld(Vec2 screen) {
 
 void Input::PointerDown(Vec2 screen) {
     EnsureReset();
-    auto& s = State();
+    auto& s = ThePress();
     if (s.pressed) Cancel();
     s.position = screen;
     Canvas::LayoutAll();
@@ -167,7 +167,7 @@ void Input::PointerDown(Vec2 screen) {
 }
 
 void Input::PointerMove(Vec2 screen) {
-    auto& s = State();
+    auto& s = ThePress();
     s.position = screen;
     if (!s.pressed) return;
     const Canvas* canvas = s.canvas.Get();
@@ -187,7 +187,7 @@ void Input::PointerMove(Vec2 screen) {
 }
 
 void Input::PointerUp(Vec2 screen) {
-    auto& s = State();
+    auto& s = ThePress();
     s.position = screen;
     if (!s.pressed) return;
     const Canvas* canvas = s.canvas.Get();
@@ -217,7 +217,7 @@ void Input::PointerUp(Vec2 screen) {
 }
 
 void Input::Cancel() {
-    auto& s = State();
+    auto& s = ThePress();
     if (!s.pressed) return;
     PointerEvent e = MakeEvent(s.last, s.canvas.Get(), s.lastCanvas);
     auto down = s.down;
@@ -251,17 +251,17 @@ Status Input::PressButton(std::string_view objectName) {
     Button* b = Button::Find(objectName);
     if (!b) return Status::Failure(fmt::format("no active button named '{}'", objectName));
     EnsureReset();
-    auto& s = State();
+    auto& s = ThePress();
     s.lastTarget = Target::UI;
     s.lastObject = &b->gameObject();
     return b->Press();
 }
 
 Input::Target Input::LastTarget() {
-    return State().lastTarget;
+    return ThePress().lastTarget;
 }
 GameObject* Input::LastObject() {
-    return State().lastObject.Get();
+    return ThePress().lastObject.Get();
 }
 
 Event<Vec2>& Input::OnPress() {
@@ -270,10 +270,10 @@ Event<Vec2>& Input::OnPress() {
 }
 
 bool Input::IsPressed() {
-    return State().pressed;
+    return ThePress().pressed;
 }
 Vec2 Input::PointerPosition() {
-    return State().position;
+    return ThePress().position;
 }
 
 }  // namespace engine

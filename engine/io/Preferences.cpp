@@ -38,7 +38,7 @@ struct PendingWrite {
     Status status;
 };
 
-struct Store {
+struct PreferenceStore {
     nlohmann::json entries = nlohmann::json::object();
     std::filesystem::path file;  // empty: memory only
     bool dirty = false;
@@ -47,18 +47,18 @@ struct Store {
     std::shared_ptr<PendingWrite> pending;
 };
 
-Store& S() {
-    static Store store;
+PreferenceStore& TheStore() {
+    static PreferenceStore store;
     return store;
 }
 
 std::string Snapshot() {
     // Compact, and invalid UTF-8 in one string must not stop the others from being saved.
-    return S().entries.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return TheStore().entries.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void NoteFailure(const Status& status) {
-    Store& s = S();
+    PreferenceStore& s = TheStore();
     Log::Error("Cannot save preferences: {}", status.Error());
     s.dirty = true;
     s.retryFrame = Time::FrameCount() + RETRY_FRAMES;
@@ -67,7 +67,7 @@ void NoteFailure(const Status& status) {
 // Takes the outcome of the background write, if any. Returns false while it is still running
 // and `wait` is off.
 bool CollectWrite(bool wait) {
-    Store& s = S();
+    PreferenceStore& s = TheStore();
     if (!s.pending) return true;
     std::shared_ptr<PendingWrite> p = s.pending;
     {
@@ -83,7 +83,7 @@ bool CollectWrite(bool wait) {
 }
 
 void FlushAtEndOfFrame() {
-    Store& s = S();
+    PreferenceStore& s = TheStore();
     if (!CollectWrite(false) || !s.dirty) return;
     if (s.file.empty()) {
         s.dirty = false;  // memory only: nothing to write
@@ -105,7 +105,7 @@ void FlushAtEndOfFrame() {
 }
 
 void Install() {
-    Store& s = S();
+    PreferenceStore& s = TheStore();
     if (s.installed) return;
     s.installed = true;
     // A world reset (between tests) must not lose what was set before it.
@@ -114,12 +114,12 @@ void Install() {
 
 void MarkDirty() {
     Install();
-    S().dirty = true;
+    TheStore().dirty = true;
 }
 
 const nlohmann::json* Find(std::string_view key) {
     Install();
-    const auto& e = S().entries;
+    const auto& e = TheStore().entries;
     auto it = e.find(std::string(key));
     return it == e.end() ? nullptr : &*it;
 }
@@ -218,7 +218,7 @@ Result<std::filesystem::path> KeepAside(const std::filesystem::path& file) {
 
 Status Preferences::Open(const std::filesystem::path& folder) {
     Install();
-    Store& s = S();
+    PreferenceStore& s = TheStore();
     (void)Save();
     s.entries = nlohmann::json::object();
     s.file.clear();
@@ -278,7 +278,7 @@ Status Preferences::Open(const std::filesystem::path& folder) {
 
 void Preferences::OpenInMemory() {
     Install();
-    Store& s = S();
+    PreferenceStore& s = TheStore();
     (void)Save();
     s.entries = nlohmann::json::object();
     s.file.clear();
@@ -287,7 +287,7 @@ void Preferences::OpenInMemory() {
 }
 
 std::filesystem::path Preferences::FilePath() {
-    return S().file;
+    return TheStore().file;
 }
 
 int Preferences::GetInt(std::string_view key, int defaultValue) {
@@ -316,7 +316,7 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
 }
 
 void Preferences::SetInt(std::string_view key, int value) {
-    S().entries[std::string(key)] = value;
+    TheStore().entries[std::string(key)] = value;
     MarkDirty();
 }
 
@@ -325,12 +325,12 @@ void Preferences::SetFloat(std::string_view key, float value) {
     std::string text = fmt::format("{}", value);
     double stored = value;
     std::from_chars(text.data(), text.data() + text.size(), stored);
-    S().entries[std::string(key)] = stored;
+    TheStore().entries[std::string(key)] = stored;
     MarkDirty();
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
-    S().entries[std::string(key)] = std::string(value);
+    TheStore().entries[std::string(key)] = std::string(value);
     MarkDirty();
 }
 
@@ -339,19 +339,19 @@ bool Preferences::HasKey(std::string_view key) {
 }
 
 void Preferences::DeleteKey(std::string_view key) {
-    if (S().entries.erase(std::string(key))) MarkDirty();
+    if (TheStore().entries.erase(std::string(key))) MarkDirty();
 }
 
 void Preferences::DeleteAll() {
-    if (!S().entries.empty()) {
-        S().entries = nlohmann::json::object();
+    if (!TheStore().entries.empty()) {
+        TheStore().entries = nlohmann::json::object();
         MarkDirty();
     }
 }
 
 Status Preferences::Save() {
     Install();
-    Store& s = S();
+    PreferenceStore& s = TheStore();
     CollectWrite(true);
     if (s.file.empty()) s.dirty = false;
     if (!s.dirty) return {};
@@ -365,7 +365,7 @@ Status Preferences::Save() {
 }
 
 bool Preferences::IsDirty() {
-    return S().dirty;
+    return TheStore().dirty;
 }
 
 std::string Preferences::Dump() {

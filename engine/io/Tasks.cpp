@@ -229,4 +229,14 @@ void Tasks::PostCompletion(std::shared_ptr<detail::TaskCore> core, unsigned long
     Post([core = std::move(core)] { core->Deliver(); }, generation);
 }
 
+std::string TaskErrorMessage(std::exception_ptr error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+    }
+    return "unknown failure";
+}
+
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -59,6 +60,9 @@ struct ValueCallbackOf<void> {
 
 template <class T>
 class Task;
+
+// The message of a failed task's exception (what() when it is a std::exception), for logs and replies.
+std::string TaskErrorMessage(std::exception_ptr error);
 
 // A small pool of worker threads for file reads, writes and parsing. Work handed to Run() executes
 // on a worker; its result (value or exception) comes back on the main thread, at the start of a

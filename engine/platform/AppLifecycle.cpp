@@ -6,21 +6,21 @@
 namespace engine {
 namespace {
 
-struct State {
+struct LifecycleState {
     bool paused = false;
     bool focused = true;
     bool installed = false;
 };
 
-State& S() {
-    static State s;
+LifecycleState& TheLifecycle() {
+    static LifecycleState s;
     if (!s.installed) {
         s.installed = true;
         World::Get().AddSystem(
             World::Phase::EndOfFrame, [] {},
             [] {
-                S().paused = false;
-                S().focused = true;
+                TheLifecycle().paused = false;
+                TheLifecycle().focused = true;
             });
     }
     return s;
@@ -29,7 +29,7 @@ State& S() {
 }  // namespace
 
 void AppLifecycle::SetPaused(bool paused) {
-    State& s = S();
+    LifecycleState& s = TheLifecycle();
     if (s.paused == paused) return;
     s.paused = paused;
     // A press in progress when the app goes away must not land as a tap when it comes back.
@@ -38,7 +38,7 @@ void AppLifecycle::SetPaused(bool paused) {
 }
 
 void AppLifecycle::SetFocused(bool focused) {
-    State& s = S();
+    LifecycleState& s = TheLifecycle();
     if (s.focused == focused) return;
     s.focused = focused;
     if (!focused) Input::Cancel();
@@ -46,11 +46,11 @@ void AppLifecycle::SetFocused(bool focused) {
 }
 
 bool AppLifecycle::Paused() {
-    return S().paused;
+    return TheLifecycle().paused;
 }
 
 bool AppLifecycle::Focused() {
-    return S().focused;
+    return TheLifecycle().focused;
 }
 
 }  // namespace engine

@@ -6,26 +6,26 @@ namespace engine {
 
 namespace {
 // Creation order with holes left by destroyed renderers; compacted when the holes pile up.
-struct Registry {
+struct RendererRegistry {
     std::vector<Renderer*> slots;
     std::size_t holes = 0;
     std::uint64_t nextSequence = 1;
 };
-Registry& Reg() {
-    static Registry r;
+RendererRegistry& TheRenderers() {
+    static RendererRegistry r;
     return r;
 }
 }  // namespace
 
 Renderer::Renderer() {
-    auto& r = Reg();
+    auto& r = TheRenderers();
     _sequence = r.nextSequence++;
     _slot = r.slots.size();
     r.slots.push_back(this);
 }
 
 Renderer::~Renderer() {
-    auto& r = Reg();
+    auto& r = TheRenderers();
     r.slots[_slot] = nullptr;
     if (++r.holes > 64 && r.holes * 2 > r.slots.size()) {
         std::size_t out = 0;
@@ -45,13 +45,13 @@ bool Renderer::IsDrawn() const {
 
 std::vector<Renderer*> Renderer::All() {
     std::vector<Renderer*> out;
-    for (Renderer* x : Reg().slots)
+    for (Renderer* x : TheRenderers().slots)
         if (x) out.push_back(x);
     return out;
 }
 
 void Renderer::CollectAll(DrawList& list) {
-    auto& slots = Reg().slots;
+    auto& slots = TheRenderers().slots;
     // Index loop: a submit never creates renderers, but stay safe if one does.
     for (std::size_t i = 0; i < slots.size(); ++i)
         if (Renderer* x = slots[i]; x && x->IsDrawn()) x->Submit(list);

@@ -20,7 +20,7 @@ constexpr int PLACEHOLDER_CELL = 25;
 
 std::atomic<std::uint64_t> s_nextId{1};
 
-std::unordered_map<std::string, SpriteHandle>& Cache() {
+std::unordered_map<std::string, SpriteHandle>& TheSprites() {
     static std::unordered_map<std::string, SpriteHandle> cache;
     return cache;
 }
@@ -79,7 +79,7 @@ Sprite::Sprite(std::string name, int width, int height, bool placeholder)
     : _name(std::move(name)), _width(width), _height(height), _placeholder(placeholder), _id(s_nextId++) {}
 
 SpriteHandle Sprite::Get(std::string_view name) {
-    auto& cache = Cache();
+    auto& cache = TheSprites();
     std::string key(name);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
 
@@ -118,7 +118,7 @@ SpriteHandle Sprite::Placeholder() {
 }
 
 void Sprite::ClearCache() {
-    Cache().clear();
+    TheSprites().clear();
 }
 
 const std::vector<std::uint8_t>& Sprite::Pixels() const {

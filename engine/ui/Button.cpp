@@ -8,12 +8,12 @@
 namespace engine {
 
 namespace {
-Button* FindIn(const std::vector<std::unique_ptr<GameObject>>& list, std::string_view name) {
+Button* FindButtonIn(const std::vector<std::unique_ptr<GameObject>>& list, std::string_view name) {
     for (auto& o : list) {
         if (!o->ActiveInHierarchy() || o->IsDestroyPending()) continue;
         if (o->Name() == name)
             if (auto* b = o->GetComponent<Button>(); b && b->Enabled()) return b;
-        if (auto* b = FindIn(o->Children(), name)) return b;
+        if (auto* b = FindButtonIn(o->Children(), name)) return b;
     }
     return nullptr;
 }
@@ -34,7 +34,7 @@ Status Button::Press() {
 
 Button* Button::Find(std::string_view objectName) {
     for (Scene* s : World::Get().LoadedScenes())
-        if (auto* b = FindIn(s->Roots(), objectName)) return b;
+        if (auto* b = FindButtonIn(s->Roots(), objectName)) return b;
     return nullptr;
 }
 

@@ -26,7 +26,7 @@ struct FontState {
     std::unordered_map<std::string, SpriteHandle> texts;
 };
 
-FontState& State() {
+FontState& TheFonts() {
     static FontState s;
     return s;
 }
@@ -68,7 +68,7 @@ std::string FirstExisting(std::initializer_list<const char*> paths) {
 }
 
 TTF_Font* Face(int which, int pixelSize) {
-    auto& s = State();
+    auto& s = TheFonts();
     auto key = std::make_pair(which, pixelSize);
     if (auto it = s.faces.find(key); it != s.faces.end()) return it->second;
     const std::string& path = which == 0 ? s.latin : s.cjk;
@@ -105,7 +105,7 @@ bool IsWide(std::uint32_t cp) {
 
 // The Latin font unless it lacks a character of the text and the CJK one has it.
 TTF_Font* FaceFor(std::string_view text, int pixelSize) {
-    auto& s = State();
+    auto& s = TheFonts();
     TTF_Font* latin = Face(0, pixelSize);
     if (!latin) return Face(1, pixelSize);
     if (s.cjk.empty()) return latin;
@@ -127,7 +127,7 @@ int ClampSize(int pixelSize) {
 }  // namespace
 
 bool Fonts::Start() {
-    auto& s = State();
+    auto& s = TheFonts();
     if (s.users++ > 0) return s.available;
     const auto* ttf = SdlLibraries::Text();
     if (!ttf) {
@@ -160,7 +160,7 @@ bool Fonts::Start() {
 }
 
 void Fonts::Shutdown() {
-    auto& s = State();
+    auto& s = TheFonts();
     if (s.users == 0 || --s.users > 0) return;
     s.texts.clear();
     for (auto& [key, face] : s.faces)
@@ -173,13 +173,13 @@ void Fonts::Shutdown() {
 }
 
 bool Fonts::Available() {
-    return State().available;
+    return TheFonts().available;
 }
 const std::string& Fonts::LatinPath() {
-    return State().latin;
+    return TheFonts().latin;
 }
 const std::string& Fonts::CjkPath() {
-    return State().cjk;
+    return TheFonts().cjk;
 }
 
 Vec2 Fonts::Measure(std::string_view text, int pixelSize, int wrapWidth) {
@@ -190,7 +190,7 @@ Vec2 Fonts::Measure(std::string_view text, int pixelSize, int wrapWidth) {
 }
 
 SpriteHandle Fonts::Render(std::string_view text, int pixelSize, int wrapWidth, int align) {
-    auto& s = State();
+    auto& s = TheFonts();
     if (!s.available || text.empty()) return nullptr;
     pixelSize = ClampSize(pixelSize);
     wrapWidth = std::max(0, wrapWidth);
@@ -254,10 +254,10 @@ Vec2 Fonts::Estimate(std::string_view text, float pixelSize, float wrapWidth) {
 }
 
 std::size_t Fonts::CachedCount() {
-    return State().texts.size();
+    return TheFonts().texts.size();
 }
 void Fonts::ClearCache() {
-    State().texts.clear();
+    TheFonts().texts.clear();
 }
 
 }  // namespace engine

@@ -6,18 +6,18 @@
 
 namespace Velloran {
 namespace {
-engine::Weak<CatMgr> g_instance;
+engine::Weak<CatMgr> g_catMgr;
 }
 
 CatMgr* CatMgr::Instance() {
-    return g_instance.Get();
+    return g_catMgr.Get();
 }
 
 void CatMgr::Awake() {
-    g_instance = this;
+    g_catMgr = this;
 }
 void CatMgr::OnDestroy() {
-    if (g_instance.Get() == this) g_instance.Reset();
+    if (g_catMgr.Get() == this) g_catMgr.Reset();
 }
 
 Cat* CatMgr::Get(int type) {

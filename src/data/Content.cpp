@@ -15,7 +15,7 @@
 namespace Velloran {
 namespace {
 
-using Json = nlohmann::json;
+using PlainJson = nlohmann::json;
 
 // Prices go through single-precision sums (sale prices); a million coins keeps them exact.
 constexpr int MAX_PRICE = 1'000'000;
@@ -28,20 +28,20 @@ struct ContentError : std::runtime_error {
     throw ContentError(fmt::format("{}: {}", file, what));
 }
 
-Json Parse(std::string_view file, std::string_view text) {
-    Json j = Json::parse(text, nullptr, false);
+PlainJson Parse(std::string_view file, std::string_view text) {
+    PlainJson j = PlainJson::parse(text, nullptr, false);
     if (j.is_discarded()) Fail(file, "not valid JSON");
     if (!j.is_object()) Fail(file, "the top level should be an object");
     return j;
 }
 
-const Json& Array(std::string_view file, const Json& obj, const char* name) {
+const PlainJson& Array(std::string_view file, const PlainJson& obj, const char* name) {
     auto it = obj.find(name);
     if (it == obj.end() || !it->is_array()) Fail(file, fmt::format("\"{}\" should be an array", name));
     return *it;
 }
 
-std::string Str(std::string_view file, const Json& e, const char* name, const std::string& where,
+std::string Str(std::string_view file, const PlainJson& e, const char* name, const std::string& where,
                 std::string fallback = {}, bool required = true) {
     auto it = e.find(name);
     if (it == e.end()) {
@@ -52,7 +52,7 @@ std::string Str(std::string_view file, const Json& e, const char* name, const st
     return it->get<std::string>();
 }
 
-int Int(std::string_view file, const Json& e, const char* name, const std::string& where, int fallback,
+int Int(std::string_view file, const PlainJson& e, const char* name, const std::string& where, int fallback,
         long long min = 0, long long max = INT_MAX) {
     auto it = e.find(name);
     if (it == e.end()) return fallback;
@@ -65,20 +65,20 @@ int Int(std::string_view file, const Json& e, const char* name, const std::strin
     return static_cast<int>(v);
 }
 
-bool Bool(std::string_view file, const Json& e, const char* name, const std::string& where) {
+bool Bool(std::string_view file, const PlainJson& e, const char* name, const std::string& where) {
     auto it = e.find(name);
     if (it == e.end()) return false;
     if (!it->is_boolean()) Fail(file, fmt::format("{}: \"{}\" should be true or false", where, name));
     return it->get<bool>();
 }
 
-std::shared_ptr<InventorySO> SpriteCatalogue(std::string_view file, const Json& root, const char* name,
+std::shared_ptr<InventorySO> SpriteCatalogue(std::string_view file, const PlainJson& root, const char* name,
                                              SkinType type, std::set<std::string>& assets) {
     auto inv = std::make_shared<InventorySO>();
-    const Json& list = Array(file, root, name);
+    const PlainJson& list = Array(file, root, name);
     for (std::size_t i = 0; i < list.size(); ++i) {
         std::string where = fmt::format("{}[{}]", name, i);
-        const Json& e = list[i];
+        const PlainJson& e = list[i];
         if (!e.is_object()) Fail(file, where + " should be an object");
         auto s = std::make_shared<SpriteSkinSO>();
         s->Type = type;
@@ -108,17 +108,17 @@ engine::Status LoadContent(PlayerDataSO& p, std::string_view skinsJson, std::str
                            std::string_view rewardsJson) {
     try {
         constexpr std::string_view SKINS = "skins.json";
-        Json skins = Parse(SKINS, skinsJson);
+        PlainJson skins = Parse(SKINS, skinsJson);
         std::set<std::string> assets;
 
         auto cats = std::make_shared<CatInventorySO>();
-        const Json& catList = Array(SKINS, skins, "cats");
+        const PlainJson& catList = Array(SKINS, skins, "cats");
         if (catList.size() != static_cast<std::size_t>(3 * CAT_TYPE_COUNT))
             Fail(SKINS, fmt::format("\"cats\" holds {} skins; it needs three per cat colour ({})",
                                     catList.size(), 3 * CAT_TYPE_COUNT));
         for (std::size_t i = 0; i < catList.size(); ++i) {
             std::string where = fmt::format("cats[{}]", i);
-            const Json& e = catList[i];
+            const PlainJson& e = catList[i];
             if (!e.is_object()) Fail(SKINS, where + " should be an object");
             auto s = std::make_shared<CatSkinSO>();
             s->AssetName = Str(SKINS, e, "asset", where);
@@ -143,7 +143,7 @@ engine::Status LoadContent(PlayerDataSO& p, std::string_view skinsJson, std::str
         }
 
         auto order = std::make_shared<CatInventorySO>();
-        const Json& orderList = Array(SKINS, skins, "unlock_order");
+        const PlainJson& orderList = Array(SKINS, skins, "unlock_order");
         std::set<std::string> ordered;
         for (std::size_t i = 0; i < orderList.size(); ++i) {
             std::string where = fmt::format("unlock_order[{}]", i);
@@ -167,13 +167,13 @@ engine::Status LoadContent(PlayerDataSO& p, std::string_view skinsJson, std::str
                                  order->Size() + 1, inv->Size()));
 
         constexpr std::string_view BOOSTERS = "boosters.json";
-        Json boosters = Parse(BOOSTERS, boostersJson);
-        const Json& boosterList = Array(BOOSTERS, boosters, "boosters");
+        PlainJson boosters = Parse(BOOSTERS, boostersJson);
+        const PlainJson& boosterList = Array(BOOSTERS, boosters, "boosters");
         static const char* KEYS[] = {"branch", "undo", "skip", "bomb", "cage", "prison", "ice", "clock"};
         std::array<std::shared_ptr<BoosterPackSO>, 8> packs;
         for (std::size_t i = 0; i < boosterList.size(); ++i) {
             std::string where = fmt::format("boosters[{}]", i);
-            const Json& e = boosterList[i];
+            const PlainJson& e = boosterList[i];
             if (!e.is_object()) Fail(BOOSTERS, where + " should be an object");
             std::string key = Str(BOOSTERS, e, "key", where);
             std::size_t slot = 0;
@@ -196,16 +196,16 @@ engine::Status LoadContent(PlayerDataSO& p, std::string_view skinsJson, std::str
             if (!packs[i]) Fail(BOOSTERS, fmt::format("booster \"{}\" is missing", KEYS[i]));
 
         constexpr std::string_view REWARDS = "challenge_rewards.json";
-        Json rewards = Parse(REWARDS, rewardsJson);
-        const Json& pkgList = Array(REWARDS, rewards, "packages");
+        PlainJson rewards = Parse(REWARDS, rewardsJson);
+        const PlainJson& pkgList = Array(REWARDS, rewards, "packages");
         auto table = std::make_shared<ChallengeRewardSO>();
         long long totalWeight = 0;
         for (std::size_t i = 0; i < pkgList.size(); ++i) {
             std::string where = fmt::format("packages[{}]", i);
-            const Json& e = pkgList[i];
+            const PlainJson& e = pkgList[i];
             if (!e.is_object()) Fail(REWARDS, where + " should be an object");
             ChallengeRewardPackage pkg;
-            const Json& list = Array(REWARDS, e, "rewards");
+            const PlainJson& list = Array(REWARDS, e, "rewards");
             for (std::size_t k = 0; k < list.size(); ++k) {
                 std::string w = fmt::format("{}.rewards[{}]", where, k);
                 if (!list[k].is_object()) Fail(REWARDS, w + " should be an object");

@@ -5,21 +5,9 @@
 #include "data/Helper.h"
 #include "data/LevelData.h"
 #include "engine/core/Log.h"
+#include "engine/io/Tasks.h"
 
 namespace Velloran {
-namespace {
-
-std::string What(std::exception_ptr e) {
-    try {
-        if (e) std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return ex.what();
-    } catch (...) {
-    }
-    return "unknown failure";
-}
-
-}  // namespace
 
 void FromJsonText(std::string_view text, MapData& out) {
     auto parsed = ParseMapData(text, "level list");
@@ -60,7 +48,7 @@ std::shared_ptr<const LoadOperation> DataMgr::LoadLevels(NewGameLevel& holder, c
     LogTime(inner + " Start: ");
     auto fail = [op, name = std::string(resource)](std::exception_ptr e) {
         op->Faulted = true;
-        op->Error = What(e);
+        op->Error = engine::TaskErrorMessage(e);
         op->Done = true;
         engine::Log::Error("Could not load the level list \"{}\": {}", name, op->Error);
     };

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/Tasks.h"
 
 namespace Velloran {
 namespace {
@@ -163,16 +164,6 @@ std::string DecodeText(std::string bytes) {
     return bytes;
 }
 
-std::string What(std::exception_ptr e) {
-    try {
-        if (e) std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return ex.what();
-    } catch (...) {
-    }
-    return "unknown failure";
-}
-
 }  // namespace
 
 void IDataService::LogSaveFailure(const std::string& message) {
@@ -290,7 +281,7 @@ FileNotFoundError JsonDataService::Missing(const std::string& fullPath) {
 }
 
 void JsonDataService::LogLoadError(std::exception_ptr error) {
-    LogLoadFailure(What(error));
+    LogLoadFailure(engine::TaskErrorMessage(error));
 }
 
 }  // namespace Velloran

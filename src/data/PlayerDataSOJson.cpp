@@ -11,11 +11,11 @@
 namespace Velloran {
 namespace {
 
-using Json = nlohmann::json;
+using PlainJson = nlohmann::json;
 
 // Follows "a.b.c" through nested objects.
-const Json* AtPath(const Json& root, std::string_view path) {
-    const Json* node = &root;
+const PlainJson* AtPath(const PlainJson& root, std::string_view path) {
+    const PlainJson* node = &root;
     while (!path.empty()) {
         auto dot = path.find('.');
         std::string_view key = path.substr(0, dot);
@@ -39,7 +39,7 @@ int PlayerDataSO::ApplyBoosterPrices(std::string_view text, std::string* error) 
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
     };
-    Json root = Json::parse(text, nullptr, false);
+    PlainJson root = PlainJson::parse(text, nullptr, false);
     if (root.is_discarded()) {
         fail("\"booster_prices\" is not valid JSON");
         return 0;
@@ -65,7 +65,7 @@ int PlayerDataSO::ApplyBoosterPrices(std::string_view text, std::string* error) 
             {fmt::format("x1_{}.ad_num", row.key), &row.booster->AdMax},
         }};
         for (auto& [path, target] : fields) {
-            const Json* v = AtPath(root, path);
+            const PlainJson* v = AtPath(root, path);
             if (!v) {
                 fail(fmt::format("\"{}\" is missing", path));
                 return applied;

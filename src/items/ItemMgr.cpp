@@ -7,19 +7,19 @@
 
 namespace Velloran {
 namespace {
-engine::Weak<ItemMgr> g_instance;
+engine::Weak<ItemMgr> g_itemMgr;
 }
 
 ItemMgr* ItemMgr::Instance() {
-    return g_instance.Get();
+    return g_itemMgr.Get();
 }
 
 void ItemMgr::Awake() {
-    g_instance = this;
+    g_itemMgr = this;
 }
 
 void ItemMgr::OnDestroy() {
-    if (g_instance.Get() == this) g_instance.Reset();
+    if (g_itemMgr.Get() == this) g_itemMgr.Reset();
 }
 
 ItemPool* ItemMgr::GetPool(int type) const {

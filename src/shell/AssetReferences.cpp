@@ -12,7 +12,7 @@
 
 namespace {
 
-engine::Weak<AssetReferences> g_instance;
+engine::Weak<AssetReferences> g_assetReferences;
 
 engine::GameObject* BuildDefault(engine::Transform* parent) {
     auto* go = engine::GameObject::Create("AssetReferences", parent, false);
@@ -26,14 +26,14 @@ engine::GameObject* BuildDefault(engine::Transform* parent) {
 }  // namespace
 
 AssetReferences* AssetReferences::Instance() {
-    if (!g_instance) {
+    if (!g_assetReferences) {
         RegisterTemplate();
         if (auto* go = engine::Templates::Instantiate(TEMPLATE)) {
             if (!go->Parent()) engine::GameObject::DontDestroyOnLoad(go);
-            if (!g_instance) g_instance = go->GetComponent<AssetReferences>();
+            if (!g_assetReferences) g_assetReferences = go->GetComponent<AssetReferences>();
         }
     }
-    return g_instance.Get();
+    return g_assetReferences.Get();
 }
 
 void AssetReferences::RegisterTemplate() {
@@ -41,11 +41,11 @@ void AssetReferences::RegisterTemplate() {
 }
 
 void AssetReferences::Awake() {
-    if (!g_instance) g_instance = this;
+    if (!g_assetReferences) g_assetReferences = this;
 }
 
 void AssetReferences::OnDestroy() {
-    if (g_instance.Get() == this) g_instance.Reset();
+    if (g_assetReferences.Get() == this) g_assetReferences.Reset();
 }
 
 const AudioClipReference* AssetReferences::Find(AudioManager::SoundID id) const {

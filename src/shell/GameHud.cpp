@@ -30,12 +30,12 @@ namespace Velloran {
 namespace {
 
 using UiKit::Place;
+using UiKit::TEXT_DARK;
 
 engine::Weak<PopupManager> g_small;
 engine::Weak<PopupHome> g_home;
 engine::Weak<PopupSetting> g_setting;
 
-constexpr engine::Color TEXT_DARK{0.25f, 0.19f, 0.18f, 1};
 constexpr engine::Color OVERLAY{0.08f, 0.06f, 0.12f, 0.72f};  // shown black at this alpha
 
 int Layer(SortingLayer l) {

@@ -10,11 +10,11 @@
 #include "engine/ui/Image.h"
 
 namespace {
-engine::Weak<LoadingTransition> g_instance;
+engine::Weak<LoadingTransition> g_loadingTransition;
 }
 
 LoadingTransition* LoadingTransition::Instance() {
-    return g_instance.Get();
+    return g_loadingTransition.Get();
 }
 
 void LoadingTransition::Start() {
@@ -22,7 +22,7 @@ void LoadingTransition::Start() {
 }
 
 void LoadingTransition::OnDestroy() {
-    if (g_instance.Get() == this) g_instance.Reset();
+    if (g_loadingTransition.Get() == this) g_loadingTransition.Reset();
 }
 
 void LoadingTransition::CheckRegister() {
@@ -32,7 +32,7 @@ void LoadingTransition::CheckRegister() {
 void LoadingTransition::Register() {
     if (_register) return;
     _register = true;
-    g_instance = this;
+    g_loadingTransition = this;
     if (auto* canvas = gameObject().GetComponent<engine::Canvas>()) canvas->SetOrder(SORTING_ORDER);
     if (!gameObject().Parent()) engine::GameObject::DontDestroyOnLoad(&gameObject());
     Hide();

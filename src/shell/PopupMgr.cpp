@@ -11,7 +11,7 @@
 namespace Velloran {
 namespace {
 
-engine::Weak<PopupMgr> g_instance;
+engine::Weak<PopupMgr> g_popupMgr;
 
 constexpr float SHOW_FADE = 0.5f;
 constexpr float HIDE_FADE = 0.25f;
@@ -31,11 +31,11 @@ engine::Tween FadeOverlay(engine::Image* image, float alpha, float duration) {
 }  // namespace
 
 PopupMgr* PopupMgr::Instance() {
-    return g_instance.Get();
+    return g_popupMgr.Get();
 }
 
 void PopupMgr::Awake() {
-    g_instance = this;
+    g_popupMgr = this;
 }
 
 void PopupMgr::Start() {
@@ -51,7 +51,7 @@ void PopupMgr::OnDestroy() {
     _onBoosterPopupOpened.Reset();
     _onAdRewardReceived.Reset();
     _fade.Kill();
-    if (g_instance.Get() == this) g_instance.Reset();
+    if (g_popupMgr.Get() == this) g_popupMgr.Reset();
 }
 
 void PopupMgr::SetUp() {

@@ -64,8 +64,11 @@ bool SDKManager::ShowInterstitial(const std::string& placement) {
     } else if (_interstitialTime > 0) {
         return false;
     }
+    // The policy's own refusals (time gap, an ad still open, none loaded) are its log lines; the
+    // gate's cooldown starts either way, as a request was made.
     if (auto* ads = Kernel::ResolveDirty<AdsManager>())
-        ads->ShowInterstitial(placement, false, INT_MAX);
+        engine::Log::Info("ShowInterstitial: {}",
+                          ads->ShowInterstitial(placement, false, INT_MAX) ? "shown" : "not shown");
     else
         engine::Log::Info("ShowInterstitial: no ad policy");
     EventTracking::LogEventAppflyerShowInter(placement);

@@ -39,11 +39,10 @@ namespace Velloran {
 namespace {
 
 using UiKit::Place;
+using UiKit::TEXT_DARK;
 
 std::optional<double> g_minLoadingTime;
 engine::Subscription g_sceneLoaded;
-
-constexpr engine::Color TEXT_DARK{0.25f, 0.19f, 0.18f, 1};
 
 void BuildSceneMgr() {
     if (SceneMgr::HasInstance()) return;

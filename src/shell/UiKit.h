@@ -41,6 +41,9 @@ struct Place {
     engine::Vec2 size{100, 100};
 };
 
+// The dark brown of the shell's texts on light panels.
+inline constexpr engine::Color TEXT_DARK{0.25f, 0.19f, 0.18f, 1};
+
 // A root canvas on `layer` / `order` that matches the screen's width (tall phones get more height).
 engine::Canvas* MakeCanvas(engine::GameObject* object, int layer, int order);
 engine::GameObject* Node(engine::Transform* parent, std::string name, const Place& place, bool active = true);

@@ -37,7 +37,7 @@ TEST(Showcase, OffscreenPictureShowsTheSkyAndTheCatsWhereTheyStand) {
     Resources::SetContentRoot(VELLORAN_BINARY_DIR "/content");
     Sprite::ClearCache();
     BackendOptions options;  // 540 x 960: 37.5 px per world unit
-    auto backend = CreateBackend(BackendKind::Offscreen, options);
+    auto backend = CreateBackend(engine::BackendKind::Offscreen, options);
     if (!backend) GTEST_SKIP() << backend.Error();
     Velloran::BuildShowcase();
     h.Frames(3);

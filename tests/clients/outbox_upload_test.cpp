@@ -6,8 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -286,14 +284,19 @@ TEST(OutboxWriterProcess, WritesAndUploadsUntilKilled) {
 // that was in flight.
 TEST_F(CollectorTest, AProcessKilledWhileWritingAndUploadingLosesNoWrittenRecord) {
     // The kill comes a while after the child has written its first few hundred records, so a
-    // loaded machine that starts the child slowly still gives it something to lose.
-    auto linesWritten = [&] {
-        std::size_t lines = 0;
-        for (const auto& name : folder.Names()) {
-            std::ifstream in(folder / name, std::ios::binary);
-            lines += std::count(std::istreambuf_iterator<char>(in), {}, '\n');
-        }
-        return lines;
+    // loaded machine that starts the child slowly still gives it something to lose. The highest
+    // record number in the file or at the collector says how far it got (a file whose records were
+    // all accepted is rewritten to almost nothing).
+    auto highestRecord = [&] {
+        int highest = -1;
+        auto note = [&](const std::string& text) {
+            for (auto at = text.find("rec-"); at != std::string::npos; at = text.find("rec-", at + 4))
+                highest = std::max(highest, std::atoi(text.c_str() + at + 4) - 100000);
+        };
+        for (const auto& name : folder.Names()) note(ReadText(folder / name));
+        for (const auto& a : Arrivals())
+            for (const auto& id : MessageIds(a.Body)) note(id);
+        return highest;
     };
     for (auto killAfter : {0ms, 250ms}) {
         SCOPED_TRACE(killAfter.count());
@@ -313,7 +316,7 @@ TEST_F(CollectorTest, AProcessKilledWhileWritingAndUploadingLosesNoWrittenRecord
             execl("/proc/self/exe", "outbox-writer", "--gtest_filter=OutboxWriterProcess.*", nullptr);
             _exit(127);
         }
-        bool started = WaitFor([&] { return linesWritten() > 200; });
+        bool started = WaitFor([&] { return highestRecord() > 200; });
         std::this_thread::sleep_for(killAfter);
         ASSERT_EQ(kill(child, SIGKILL), 0);
         ASSERT_TRUE(started) << "the child wrote nothing";

@@ -29,6 +29,9 @@ namespace Velloran::testing {
 
 using engine::automation::Json;
 
+// Level 8 of the fixture: b0 [0,0,1,1], b1 [1,1], b2 [0,0], b3 empty.
+constexpr int BASIC = 8;
+
 // A game scene on the fixture levels (tests/data/core/levels.json), driven through the
 // automation commands at 1/60 s, with fake analytics clients and the typed pipeline open.
 class BoardTest : public ::testing::Test {

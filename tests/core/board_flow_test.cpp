@@ -7,7 +7,6 @@
 namespace Velloran::testing {
 namespace {
 
-constexpr int BASIC = 8;
 constexpr int FIVE = 6;
 
 TEST_F(BoardTest, FiveBranchesSplitThreeLeftAndTwoRight) {

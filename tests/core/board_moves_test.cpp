@@ -9,8 +9,6 @@
 namespace Velloran::testing {
 namespace {
 
-// Level 8 of the fixture: b0 [0,0,1,1], b1 [1,1], b2 [0,0], b3 empty.
-constexpr int BASIC = 8;
 // Level 9: b0 [0,1,1,1], b1 [2,1], b2 [0,0,0], b3 [2,2,2].
 constexpr int SPLIT = 9;
 

@@ -6,9 +6,6 @@
 namespace Velloran::testing {
 namespace {
 
-// Level 8 of the fixture: b0 [0,0,1,1], b1 [1,1], b2 [0,0], b3 empty.
-constexpr int BASIC = 8;
-
 // Cats jumping onto a branch that the add-branch booster is still lifting land on its slot
 // without a jump in their path: a hop between branches at the same height and a jump down.
 TEST_F(BoardTest, AJumpOntoALiftingBranchLandsOnItsSlotWithoutASnap) {

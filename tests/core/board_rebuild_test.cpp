@@ -8,8 +8,6 @@
 namespace Velloran::testing {
 namespace {
 
-// Level 8 of the fixture: b0 [0,0,1,1], b1 [1,1], b2 [0,0], b3 empty.
-constexpr int BASIC = 8;
 // Level 11: BASIC with a bomb of 7 moves on b0's inner cat.
 constexpr int BOMB = 11;
 

@@ -32,21 +32,21 @@ protected:
     testing_support::Harness harness;
 };
 
-using Log = std::vector<std::string>;
+using Calls = std::vector<std::string>;
 
 }  // namespace
 
 TEST_F(LifecycleTest, HooksRunInOrderOverAnObjectsLife) {
     auto* go = GameObject::Create("a");
     go->AddComponent<Recorder>("a");
-    EXPECT_EQ(g_log, (Log{"a.Awake", "a.OnEnable"}));
+    EXPECT_EQ(g_log, (Calls{"a.Awake", "a.OnEnable"}));
     harness.Frames(2);
-    EXPECT_EQ(g_log, (Log{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.Update"}));
+    EXPECT_EQ(g_log, (Calls{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.Update"}));
     g_log.clear();
     GameObject::Destroy(go);
     EXPECT_TRUE(g_log.empty()) << "destroy is deferred to the end of the frame";
     harness.Frames(1);
-    EXPECT_EQ(g_log, (Log{"a.Update", "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_EQ(g_log, (Calls{"a.Update", "a.OnDisable", "a.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, ParentActivationReachesChildren) {
@@ -60,18 +60,18 @@ TEST_F(LifecycleTest, ParentActivationReachesChildren) {
     EXPECT_FALSE(child->ActiveInHierarchy());
     EXPECT_TRUE(child->ActiveSelf());
     harness.Frames(1);
-    EXPECT_EQ(g_log, (Log{"c.OnDisable"})) << "no Update while the parent is inactive";
+    EXPECT_EQ(g_log, (Calls{"c.OnDisable"})) << "no Update while the parent is inactive";
 
     g_log.clear();
     parent->SetActive(true);
     harness.Frames(1);
-    EXPECT_EQ(g_log, (Log{"c.OnEnable", "c.Update"}));
+    EXPECT_EQ(g_log, (Calls{"c.OnEnable", "c.Update"}));
 
     g_log.clear();
     child->SetActive(false);
     parent->SetActive(false);
     parent->SetActive(true);
-    EXPECT_EQ(g_log, (Log{"c.OnDisable"})) << "an inactive child stays inactive when its parent comes back";
+    EXPECT_EQ(g_log, (Calls{"c.OnDisable"})) << "an inactive child stays inactive when its parent comes back";
 }
 
 TEST_F(LifecycleTest, AwakeWaitsForFirstActivationAndStartForFirstUpdate) {
@@ -81,14 +81,14 @@ TEST_F(LifecycleTest, AwakeWaitsForFirstActivationAndStartForFirstUpdate) {
     harness.Frames(1);
     EXPECT_TRUE(g_log.empty());
     go->SetActive(true);
-    EXPECT_EQ(g_log, (Log{"late.Awake", "late.OnEnable"}));
+    EXPECT_EQ(g_log, (Calls{"late.Awake", "late.OnEnable"}));
     r->SetEnabled(false);
     harness.Frames(1);
-    EXPECT_EQ(g_log, (Log{"late.Awake", "late.OnEnable", "late.OnDisable"})) << "no Start while disabled";
+    EXPECT_EQ(g_log, (Calls{"late.Awake", "late.OnEnable", "late.OnDisable"})) << "no Start while disabled";
     r->SetEnabled(true);
     harness.Frames(1);
-    EXPECT_EQ(g_log, (Log{"late.Awake", "late.OnEnable", "late.OnDisable", "late.OnEnable", "late.Start",
-                          "late.Update"}));
+    EXPECT_EQ(g_log, (Calls{"late.Awake", "late.OnEnable", "late.OnDisable", "late.OnEnable", "late.Start",
+                            "late.Update"}));
 }
 
 TEST_F(LifecycleTest, DestroyingAParentDestroysChildrenAndWeakHandlesNotice) {
@@ -133,7 +133,7 @@ TEST_F(LifecycleTest, ComponentsAddedDuringUpdateStartNextFrame) {
     };
     GameObject::Create("s")->AddComponent<Spawner>();
     harness.Frames(1);
-    EXPECT_EQ(g_log, (Log{"late.Awake", "late.OnEnable"}));
+    EXPECT_EQ(g_log, (Calls{"late.Awake", "late.OnEnable"}));
     harness.Frames(1);
-    EXPECT_EQ(g_log, (Log{"late.Awake", "late.OnEnable", "late.Start", "late.Update"}));
+    EXPECT_EQ(g_log, (Calls{"late.Awake", "late.OnEnable", "late.Start", "late.Update"}));
 }

@@ -44,7 +44,7 @@ private:
     bool _open = false;
 };
 
-class Runner : public engine::Component {};
+class TaskOwner : public engine::Component {};
 
 class TasksTest : public testing::Test {
 protected:
@@ -64,7 +64,7 @@ protected:
         harness.Frames(1);
     }
 
-    Runner* MakeRunner() { return engine::GameObject::Create("runner")->AddComponent<Runner>(); }
+    TaskOwner* MakeOwner() { return engine::GameObject::Create("runner")->AddComponent<TaskOwner>(); }
 
     testing_support::Harness harness;
     std::vector<std::string> errors;
@@ -147,7 +147,7 @@ TEST_F(TasksTest, CoAwaitResumesOnMainThreadWithTheValue) {
         co_await none;
         trace.push_back("void done");
     };
-    MakeRunner()->StartRoutine(routine());
+    MakeOwner()->StartRoutine(routine());
     harness.Frames(3);
     EXPECT_EQ(trace, std::vector<std::string>{"start"});
     gate.Open();
@@ -167,14 +167,14 @@ TEST_F(TasksTest, CoAwaitRethrowsTheWorkersException) {
             caught = e.what();
         }
     };
-    MakeRunner()->StartRoutine(routine());
+    MakeOwner()->StartRoutine(routine());
     Settle();
     EXPECT_EQ(caught, "parse error at 3");
 }
 
 TEST_F(TasksTest, UncaughtAwaitedExceptionIsLoggedByTheRoutine) {
     auto routine = [&]() -> Routine { co_await Tasks::Run([] { throw std::runtime_error("lost save"); }); };
-    MakeRunner()->StartRoutine(routine());
+    MakeOwner()->StartRoutine(routine());
     Settle();
     harness.Frames(1);
     EXPECT_THAT(errors, testing::Contains(HasSubstr("lost save")));
@@ -204,7 +204,7 @@ TEST_F(TasksTest, WorldResetDropsPendingWorkButLetsWorkersFinish) {
         co_await task;
         awaited = true;
     };
-    MakeRunner()->StartRoutine(routine());
+    MakeOwner()->StartRoutine(routine());
 
     engine::World::Reset();
     gate.Open();
@@ -224,8 +224,8 @@ TEST_F(TasksTest, WorldResetDropsPendingWorkButLetsWorkersFinish) {
 }
 
 TEST_F(TasksTest, ThenWithOwnerSkipsDestroyedOwners) {
-    Runner* alive = MakeRunner();
-    Runner* doomed = MakeRunner();
+    TaskOwner* alive = MakeOwner();
+    TaskOwner* doomed = MakeOwner();
     Gate gate;
     int calls = 0;
     auto task = Tasks::Run([&] {

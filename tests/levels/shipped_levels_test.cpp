@@ -66,16 +66,17 @@ TEST(ShippedLevelsTest, ModeLessonsSitWhereTheScheduleStarts) {
 }
 
 TEST(ShippedLevelsTest, FilesAreWhatTheGeneratorMakes) {
-    // A few cheap records; the whole files take minutes to make.
+    // A few cheap records, and one of each series that aims at the rising target score; the whole
+    // files take a minute or two to make.
     const MapData normal = LoadShipped("levels.json");
     const MapData challenge = LoadShipped("challenge_levels.json");
-    for (int i : {0, 1, 2, 3, 7, 12}) {
+    for (int i : {0, 1, 2, 3, 7, 12, 305}) {
         ASSERT_LT(static_cast<std::size_t>(i), normal.maps.size());
         EXPECT_EQ(GenerateLevel(Series::Normal, i, DEFAULT_SEED).Record,
                   normal.maps[static_cast<std::size_t>(i)])
             << "normal record " << i;
     }
-    for (int i : {0, 1}) {
+    for (int i : {0, 1, 150}) {
         ASSERT_LT(static_cast<std::size_t>(i), challenge.maps.size());
         EXPECT_EQ(GenerateLevel(Series::Challenge, i, DEFAULT_SEED).Record,
                   challenge.maps[static_cast<std::size_t>(i)])

@@ -18,6 +18,7 @@
 #include "sdk/clients/RemoteValuesClient.h"
 #include "sdk/remote_config/RemoteValues.h"
 #include "tests/support/AnalyticsFakes.h"
+#include "tests/support/FakeAdNetwork.h"
 #include "tests/support/Harness.h"
 
 namespace sdk_test {
@@ -26,6 +27,9 @@ using engine::automation::Json;
 using namespace Korvex::Clients;
 using testing_support::AfValues;
 using testing_support::Params;
+
+// The connection every event carries: the desktop build reports a local network.
+inline const Param WIFI{"network_connect_type", "wifi"};
 
 // A remote-values client the test scripts: what the next fetches return, and when. Answers come on
 // the main thread a frame after the fetch was asked for, like a platform task's.
@@ -124,6 +128,7 @@ protected:
         engine::Device::OverrideReachability(engine::Device::Reachability::ViaLocalAreaNetwork);
         InstallClient();
         testing_support::InstallFakeAnalytics(analytics);
+        QuietAdNetwork();
     }
     void TearDown() override {
         harness.reset();
@@ -145,8 +150,20 @@ protected:
         InstallClient();
         analytics->SocialInitialized = false;
         testing_support::InstallFakeAnalytics(analytics);
+        QuietAdNetwork();
     }
+    // The ad network never finishes initialising, so the ad wrapper sends nothing; the ad tests
+    // install one that does.
+    static void QuietAdNetwork() { testing_support::InstallFakeAdNetwork().InitializeAtOnce = false; }
 
+    // The events sent, without the ad network wrapper's own ("admob_..."), which it sends at its
+    // start whatever the analytics fronts do.
+    std::vector<std::string> EventNamesBesideAds() const {
+        std::vector<std::string> names;
+        for (auto& name : analytics->EventNames())
+            if (name.rfind("admob_", 0) != 0) names.push_back(name);
+        return names;
+    }
     void Drain() {
         for (auto& e : engine::automation::TakeEvents()) events.push_back(e);
     }

@@ -20,8 +20,6 @@ namespace {
 
 using engine::Preferences;
 
-const Param WIFI{"network_connect_type", "wifi"};
-
 // The typed events with the pipeline open, as after the first successful remote fetch.
 class TypedEventTest : public SdkTest {
 protected:
@@ -416,7 +414,7 @@ TEST_F(QueueTest, AnUnavailableServiceStillCountsAsInitialisedButStartsNoFetch) 
     EXPECT_FALSE(analytics->CollectionEnabled);
     // Untyped sends pass; typed ones stay queued for the process.
     Kernel::Resolve<FireBaseController>().LogEvent("untyped");
-    EXPECT_EQ(analytics->EventNames(), std::vector<std::string>{"untyped"});
+    EXPECT_EQ(EventNamesBesideAds(), std::vector<std::string>{"untyped"});
     EXPECT_EQ(KorvexTrackingHelper::NotReadyQueues.size(), 1u);
 }
 

@@ -33,7 +33,7 @@ TEST_F(FrontsTest, AnalyticsStartsWhenTheServiceIsAvailableAndOpensOnlyOncePerIn
     harness->Seconds(1.2);
     EXPECT_TRUE(analytics->CollectionEnabled);
     // Analytics' own start, then remote configuration's first completion.
-    EXPECT_EQ(analytics->EventNames(),
+    EXPECT_EQ(EventNamesBesideAds(),
               (std::vector<std::string>{"app_loading", "my_first_open", "app_loading"}));
     EXPECT_EQ(Kernel::Resolve<FireBaseController>().FirebaseInstanceId, "test-installation-id");
     EXPECT_EQ(Lines("Installations test-installation-id"), 1);
@@ -43,7 +43,7 @@ TEST_F(FrontsTest, AnalyticsStartsWhenTheServiceIsAvailableAndOpensOnlyOncePerIn
     analytics->InstallationId.reset();
     Boot();
     harness->Seconds(1.2);
-    EXPECT_EQ(analytics->EventNames(), (std::vector<std::string>{"app_loading", "app_loading"}));
+    EXPECT_EQ(EventNamesBesideAds(), (std::vector<std::string>{"app_loading", "app_loading"}));
     EXPECT_EQ(Errors("Installations encounted an error."), 1);
     EXPECT_EQ(Kernel::Resolve<FireBaseController>().FirebaseInstanceId, "");
 }

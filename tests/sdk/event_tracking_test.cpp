@@ -9,8 +9,6 @@ namespace {
 
 using Velloran::EventTracking;
 
-const Param WIFI{"network_connect_type", "wifi"};
-
 // The game's analytics façade over a started SDK (the first fetch has succeeded).
 class EventTrackingTest : public SdkTest {
 protected:

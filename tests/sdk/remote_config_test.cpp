@@ -118,7 +118,7 @@ TEST_F(RemoteConfigTest, WithoutNetworkTheFirstCompletionStillRaisesReady) {
     EXPECT_EQ(ShowRateAt(), 21);
     EXPECT_EQ(Lines("FireBaseController initialized"), 1);
     // The analytics start's events, then the first completion's.
-    EXPECT_EQ(analytics->EventNames(),
+    EXPECT_EQ(EventNamesBesideAds(),
               (std::vector<std::string>{"app_loading", "my_first_open", "app_loading"}));
     ASSERT_EQ(analytics->Attribution.size(), 1u);
     EXPECT_EQ(analytics->Attribution[0].Name, "LaunchApp");

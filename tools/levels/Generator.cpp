@@ -5,7 +5,10 @@
 #include <optional>
 #include <set>
 
+#include "common/Enums.h"
+#include "core/BoardMath.h"
 #include "core/rules/LevelPuzzle.h"
+#include "tools/levels/Ramp.h"
 #include "tools/levels/Rng.h"
 
 namespace Velloran::LevelTool {
@@ -68,9 +71,14 @@ double BandPosition(int level) {
 
 // Levels that carry bombs in play without naming them in the record: every level ending in 2 from
 // 142, and, since levels above 1000 replay records 300..999 one higher, records ending in 1 from 300.
+// Records ending in 1 from 300: no bombs at their own level, bombs when replayed above 1000.
+bool IsReplayBombLevel(int level) {
+    return level >= 300 && level % 10 == 1;
+}
+
 bool IsBombLevel(int level) {
     if (level >= 142 && (level - 142) % 10 == 0) return true;
-    return level >= 300 && level % 10 == 1;
+    return IsReplayBombLevel(level);
 }
 
 struct FirstModeLevel {
@@ -79,6 +87,25 @@ struct FirstModeLevel {
 };
 constexpr FirstModeLevel FIRST_MODE_LEVELS[] = {
     {142, BOOM}, {154, CLOCK}, {164, ICE}, {174, PRISON}, {207, CAGE}};
+
+// Plain normal levels from here on aim at a player score rising evenly from the first to the last
+// target; a breather aims at the target of the level this many levels before it.
+constexpr int RAMP_TARGET_FIRST = 100;
+constexpr double NORMAL_TARGET_FIRST = 52.0;
+constexpr double NORMAL_TARGET_LAST = 100.0;
+constexpr int BREATHER_STEP_BACK = 150;
+// The random tapper should win plain levels less and less often over the same stretch.
+constexpr double NORMAL_WIN_RATE_FIRST = 0.82;
+constexpr double NORMAL_WIN_RATE_LAST = 0.45;
+constexpr double WIN_RATE_POINTS = 25.0;
+constexpr double CHALLENGE_TARGET_FIRST = 32.0;
+constexpr double CHALLENGE_TARGET_LAST = 104.0;
+
+// 0 at the first level that aims at a target, 1 at level 1000; a breather early on looks back a
+// little before the first.
+double NormalRampPosition(int level) {
+    return std::clamp(static_cast<double>(level - RAMP_TARGET_FIRST) / (1000 - RAMP_TARGET_FIRST), -0.2, 1.0);
+}
 
 int Clamp(int v, int lo, int hi) {
     return std::max(lo, std::min(hi, v));
@@ -225,15 +252,6 @@ Mode PlaceObstacles(const LevelData& record, int mode, int pairs, Rng& rng) {
     return out;
 }
 
-bool OneMoveWins(const Puzzle& puzzle) {
-    const Rules::PuzzleViews views(puzzle);
-    for (const auto& move : Rules::LegalMoves(views.Views())) {
-        Puzzle child = puzzle;
-        if (Rules::Step(child, move.From, move.To).Won) return true;
-    }
-    return false;
-}
-
 double DeadShare(const Puzzle& puzzle) {
     Rules::MeasureOptions opts;
     opts.DeadEndStates = 50'000;
@@ -242,6 +260,15 @@ double DeadShare(const Puzzle& puzzle) {
 }
 
 }  // namespace
+
+bool OneMoveWins(const Rules::Puzzle& puzzle) {
+    const Rules::PuzzleViews views(puzzle);
+    for (const auto& move : Rules::LegalMoves(views.Views())) {
+        Rules::Puzzle child = puzzle;
+        if (Rules::Step(child, move.From, move.To).Won) return true;
+    }
+    return false;
+}
 
 bool ExtraBranchHelps(const Rules::Puzzle& puzzle) {
     Puzzle wider = puzzle;
@@ -255,7 +282,17 @@ namespace {
 struct Candidate {
     LevelData Record;
     DifficultyMeasures Measures;
+    double Score = 0.0;  // the player score, measured only when the plan aims at one
+    double WinRate = 0.0;
 };
+
+// How far a candidate is from what the plan aims at: score points, and the random tapper's win rate
+// at a point for every few percent.
+double Miss(const Candidate& c, const LevelPlan& plan) {
+    double miss = std::abs(c.Score - plan.TargetScore);
+    if (plan.TargetWinRate >= 0) miss += WIN_RATE_POINTS * std::abs(c.WinRate - plan.TargetWinRate);
+    return miss;
+}
 
 // Bomb counts for a set placed on a level: what the record says, or enough for the level's own
 // solution with a few moves to spare.
@@ -297,6 +334,11 @@ std::optional<Candidate> TryCandidate(Series series, int index, const LevelPlan&
         return std::nullopt;
     }
     if (plan.ExtraBranchHelps && !ExtraBranchHelps(puzzle.Value())) return std::nullopt;
+    if (plan.TargetScore > 0) {
+        const RandomPlay random = RandomPlayOf(puzzle.Value(), c.Record.level, series);
+        c.Score = PlayerScore(m, random);
+        c.WinRate = random.WinRate();
+    }
     return c;
 }
 
@@ -312,6 +354,19 @@ Rules::MeasureOptions GenerationMeasureOptions() {
     opts.Limits.ShortestStates = 20'000;
     opts.DeadEndStates = 1'500;
     return opts;
+}
+
+double NormalTargetScore(int level) {
+    return std::lerp(NORMAL_TARGET_FIRST, NORMAL_TARGET_LAST, NormalRampPosition(level));
+}
+
+double NormalTargetWinRate(int level) {
+    return std::lerp(NORMAL_WIN_RATE_FIRST, NORMAL_WIN_RATE_LAST, NormalRampPosition(level));
+}
+
+double ChallengeTargetScore(int index) {
+    const double x = std::clamp(static_cast<double>(index) / 299.0, 0.0, 1.0);
+    return std::lerp(CHALLENGE_TARGET_FIRST, CHALLENGE_TARGET_LAST, x);
 }
 
 LevelPlan NormalSpec(int level, std::uint64_t seed) {
@@ -365,12 +420,29 @@ LevelPlan NormalSpec(int level, std::uint64_t seed) {
     plan.MinLength = level < 16 ? 4 : 6;
     // Every tenth level is a breather; otherwise each band climbs from easy to hard.
     plan.Quantile = level % 10 == 9 ? 0.1 : 0.2 + 0.7 * band;
+    if (level >= RAMP_TARGET_FIRST && BoardMath::ObstacleSchedule(level).Mode == GameMode::None &&
+        !IsBombLevel(level)) {
+        // From here plain levels aim at a score that keeps rising to the last level; the band's
+        // quantile alone flattens out once the colours stop growing.
+        const int aim = level % 10 == 9 ? level - BREATHER_STEP_BACK : level;
+        plan.TargetScore = NormalTargetScore(aim);
+        plan.TargetWinRate = NormalTargetWinRate(aim);
+        plan.Candidates = level >= 600 ? 12 : 10;
+    }
     if (IsBombLevel(level)) {
         plan.Colours = std::min(plan.Colours, plan.Capacity == 4 ? 5 : 4);
         plan.Sets = plan.Colours;
         plan.Empty = 2;
         plan.MaxLength = 17;
         plan.Quantile = 0.4;
+    }
+    if (IsReplayBombLevel(level)) {
+        // Played here without obstacles, so it keeps to the ramp; its bombs above 1000 keep it short,
+        // and a short board gets hard by its room: every other deal has only one free branch.
+        plan.TargetScore = NormalTargetScore(level);
+        plan.TargetWinRate = NormalTargetWinRate(level);
+        plan.Candidates = 12;
+        plan.TightEveryOther = true;
     }
     for (const auto& first : FIRST_MODE_LEVELS) {
         if (first.Level == level) {
@@ -381,6 +453,9 @@ LevelPlan NormalSpec(int level, std::uint64_t seed) {
             plan.Colours = plan.Sets = 5;
             plan.Empty = 2;
             plan.Quantile = 0.3;
+            plan.TargetScore = 0.0;
+            plan.TargetWinRate = -1.0;
+            plan.Candidates = 6;
             if (first.Mode == BOOM) plan.MaxLength = 16;
         }
     }
@@ -407,8 +482,12 @@ LevelPlan ChallengeSpec(int index, std::uint64_t seed) {
     plan.MinLength = 6;
     const double ramp = static_cast<double>(index % 40) / 40.0;
     plan.Quantile = index % 10 == 9 ? 0.1 : 0.2 + 0.7 * ramp;
+    plan.TargetScore = ChallengeTargetScore(index % 10 == 9 ? index - BREATHER_STEP_BACK / 5 : index);
+    plan.Candidates = 10;
     // A share of the series carries obstacles, in turn, from the ninth level on.
     if (index >= 8 && index % 4 == 3) {
+        plan.TargetScore = 0.0;
+        plan.Candidates = 6;
         static const int modes[] = {BOOM, CAGE, ICE, CLOCK, PRISON};
         plan.ObstacleMode = modes[(index / 4) % 5];
         plan.ObstaclePairs = (plan.ObstacleMode != PRISON && index >= 100 && rng.Chance(0.5)) ? 2 : 1;
@@ -435,6 +514,7 @@ GeneratedLevel GenerateLevel(Series series, int index, std::uint64_t seed) {
         Rng rng = Rng::For(seed, series == Series::Normal ? 11 : 12, static_cast<std::uint64_t>(index),
                            static_cast<std::uint64_t>(attempt));
         LevelPlan tried = plan;
+        if (tried.TightEveryOther && attempt % 2 == 1) tried.Empty = 1;
         // A plan that keeps failing (one free branch with many colours) gets a second free branch.
         if (attempt >= maxAttempts / 2 && tried.Empty < 2 && !tried.ExtraBranchHelps &&
             tried.MinDeadShare == 0) {
@@ -450,13 +530,21 @@ GeneratedLevel GenerateLevel(Series series, int index, std::uint64_t seed) {
         out.Error = "no acceptable board after " + std::to_string(out.Attempts) + " deals";
         return out;
     }
-    std::stable_sort(accepted.begin(), accepted.end(), [](const Candidate& a, const Candidate& b) {
-        return a.Measures.Score < b.Measures.Score;
-    });
-    const auto pick =
-        static_cast<std::size_t>(std::lround(plan.Quantile * static_cast<double>(accepted.size() - 1)));
+    std::size_t pick = 0;
+    if (plan.TargetScore > 0) {
+        for (std::size_t i = 1; i < accepted.size(); ++i) {
+            if (Miss(accepted[i], plan) < Miss(accepted[pick], plan)) pick = i;
+        }
+    } else {
+        std::stable_sort(accepted.begin(), accepted.end(), [](const Candidate& a, const Candidate& b) {
+            return a.Measures.Score < b.Measures.Score;
+        });
+        pick =
+            static_cast<std::size_t>(std::lround(plan.Quantile * static_cast<double>(accepted.size() - 1)));
+    }
     out.Record = std::move(accepted[pick].Record);
     out.Measures = accepted[pick].Measures;
+    out.Score = accepted[pick].Score;
     if (series == Series::Challenge) {
         // The allowance grows with the solution: a minute, and five seconds a move, in whole tens.
         const int seconds = 60 + 5 * out.Measures.SolutionLength;

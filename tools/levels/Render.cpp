@@ -168,40 +168,4 @@ engine::Status RenderLevelPng(const LevelData& record, const std::string& path) 
     return engine::WritePng(s, path);
 }
 
-engine::Status RenderPlotPng(const std::vector<PlotPoint>& points, const std::string& path) {
-    constexpr int W = 1000;
-    constexpr int H = 360;
-    constexpr int MARGIN = 20;
-    Picture s = NewPicture(W, H);
-    Fill(s, 0, 0, W, H, {250, 250, 250});
-    int maxLevel = 1;
-    double maxScore = 1;
-    for (const auto& pt : points) {
-        maxLevel = std::max(maxLevel, pt.Level);
-        maxScore = std::max(maxScore, pt.Score);
-    }
-    maxScore = std::ceil(maxScore / 10.0) * 10.0;
-    const auto px = [&](int level) {
-        return MARGIN + static_cast<int>((W - 2.0 * MARGIN) * level / maxLevel);
-    };
-    const auto py = [&](double score) {
-        return H - MARGIN - static_cast<int>((H - 2.0 * MARGIN) * score / maxScore);
-    };
-    for (int l = 0; l <= maxLevel; l += 100) Fill(s, px(l), MARGIN, 1, H - 2 * MARGIN, {215, 215, 215});
-    for (double v = 0; v <= maxScore; v += 10) Fill(s, MARGIN, py(v), W - 2 * MARGIN, 1, {230, 230, 230});
-    Fill(s, MARGIN, H - MARGIN, W - 2 * MARGIN, 1, {90, 90, 90});
-    Fill(s, MARGIN, MARGIN, 1, H - 2 * MARGIN, {90, 90, 90});
-    for (const auto& pt : points) {
-        const Rgb c = CAT_COLOURS[std::clamp(pt.Colours - 1, 0, 8)];
-        const int x = px(pt.Level);
-        const int y = py(pt.Score);
-        if (pt.Capacity == 4) {
-            Disc(s, x, y, 2, c);
-        } else {
-            Fill(s, x - 2, y - 2, 5, 5, c);
-        }
-    }
-    return engine::WritePng(s, path);
-}
-
 }  // namespace Velloran::LevelTool

@@ -13,15 +13,4 @@ namespace Velloran::LevelTool {
 // cats as coloured discs with a mark per colour, locks, keys, bombs and prisons as simple shapes.
 engine::Status RenderLevelPng(const LevelData& record, const std::string& path);
 
-struct PlotPoint {
-    int Level = 0;
-    double Score = 0;
-    int Colours = 0;
-    int Capacity = 4;
-};
-
-// The difficulty curve of a file: one dot per level (score up, level across), coloured by its
-// colour count, with a faint line every 100 levels.
-engine::Status RenderPlotPng(const std::vector<PlotPoint>& points, const std::string& path);
-
 }  // namespace Velloran::LevelTool

@@ -8,6 +8,7 @@
 #include "core/rules/Difficulty.h"
 #include "core/rules/LevelPuzzle.h"
 #include "tools/levels/Parallel.h"
+#include "tools/levels/Ramp.h"
 
 namespace Velloran::LevelTool {
 namespace {
@@ -33,15 +34,6 @@ int ShortestLength(const Puzzle& puzzle) {
     Rules::SolverLimits limits{400'000, 400'000};
     const auto r = Rules::Solve(puzzle, limits);
     return r.Outcome == Rules::Verdict::Solved && r.Shortest ? static_cast<int>(r.Moves.size()) : -1;
-}
-
-bool OneMoveWins(const Puzzle& puzzle) {
-    const Rules::PuzzleViews views(puzzle);
-    for (const auto& move : Rules::LegalMoves(views.Views())) {
-        Puzzle child = puzzle;
-        if (Rules::Step(child, move.From, move.To).Won) return true;
-    }
-    return false;
 }
 
 // The board-shape rules every shipped record keeps.
@@ -307,6 +299,15 @@ VerifyReport VerifyMap(const MapData& data, Series series, std::string_view file
     if (options.Content && !data.maps.empty()) {
         auto more = CheckFileContent(data, series, fileName);
         report.FileFaults.insert(report.FileFaults.end(), more.begin(), more.end());
+    }
+    if (options.Content && options.Ramp && !data.maps.empty()) {
+        std::vector<LevelDifficulty> measured(data.maps.size());
+        ParallelFor(
+            data.maps.size(), options.Jobs, "ramp",
+            [&](std::size_t i) { measured[i] = MeasureDifficulty(data.maps[i], series); }, options.Progress);
+        report.Ramp = CheckRamp(data, series, measured, fileName);
+        report.FileFaults.insert(report.FileFaults.end(), report.Ramp->Faults.begin(),
+                                 report.Ramp->Faults.end());
     }
     if (series == Series::Normal && options.PlacementStarts > 0) {
         std::vector<ScheduledLevel> levels = ScheduledLevels(data);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "data/LevelData.h"
 #include "tools/levels/Generator.h"
 #include "tools/levels/Placements.h"
+#include "tools/levels/Ramp.h"
 
 namespace Velloran::LevelTool {
 
@@ -17,6 +19,8 @@ struct VerifyOptions {
     bool Progress = false;
     // Also check the content rules of the shipped files (ramp, lessons, first levels of each mode).
     bool Content = true;
+    // With Content: measure every record and check that the difficulty keeps rising (Ramp.h).
+    bool Ramp = true;
     // Any solution is enough to prove a record playable, so no breadth-first search by default.
     Rules::SolverLimits Limits{300'000, 0};
     // Normal file: seeded starts of every level that gets its obstacles from the schedule, drawn as the
@@ -40,6 +44,7 @@ struct VerifyReport {
     std::vector<std::string> FileFaults;  // faults of the file as a whole
     std::vector<PlacementReport> Placements;
     std::vector<std::string> PlacementFaults;
+    std::optional<RampReport> Ramp;  // when the ramp was checked
     std::size_t Solved = 0;
 
     // Every fault, file-wide first, then by record, then the scheduled placements.

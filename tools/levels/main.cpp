@@ -13,6 +13,7 @@
 #include "engine/io/AtomicFile.h"
 #include "tools/levels/Generator.h"
 #include "tools/levels/Parallel.h"
+#include "tools/levels/Ramp.h"
 #include "tools/levels/Render.h"
 #include "tools/levels/Verify.h"
 
@@ -23,6 +24,7 @@ using namespace Velloran::LevelTool;
 
 constexpr int EXIT_FAULTS = 1;
 constexpr int EXIT_BAD_INPUT = 2;
+constexpr int EXIT_NO_GNUPLOT = 3;
 
 struct Loaded {
     MapData Data;
@@ -47,18 +49,10 @@ const LevelData* FindLevel(const MapData& data, int level) {
     return nullptr;
 }
 
-struct Measured {
-    Rules::DifficultyMeasures Measures;
-    int Colours = 0;  // 0 for a record the game cannot play
-};
-
-std::vector<Measured> MeasureAll(const Loaded& file, int jobs) {
-    std::vector<Measured> out(file.Data.maps.size());
-    ParallelFor(out.size(), jobs, "measure", [&](std::size_t i) {
-        auto p = Rules::PuzzleFromLevel(file.Data.maps[i], RuleOf(file.Kind));
-        if (p)
-            out[i] = {Rules::Measure(p.Value(), GenerationMeasureOptions()), Rules::ColourCount(p.Value())};
-    });
+std::vector<LevelDifficulty> MeasureAll(const Loaded& file, int jobs) {
+    std::vector<LevelDifficulty> out(file.Data.maps.size());
+    ParallelFor(out.size(), jobs, "measure",
+                [&](std::size_t i) { out[i] = MeasureDifficulty(file.Data.maps[i], file.Kind); });
     return out;
 }
 
@@ -96,6 +90,21 @@ int Generate(std::uint64_t seed, const std::string& outDir, int normalCount, int
     return failures == 0 ? 0 : EXIT_FAULTS;
 }
 
+void PrintRamp(const RampReport& ramp, const std::string& name) {
+    std::printf(
+        "%s: score by level, rank correlation %.3f (goal %.2f); with the random player's cleared share "
+        "%.3f\n",
+        name.c_str(), ramp.Correlation, MIN_RAMP_CORRELATION, ramp.RandomCorrelation);
+    std::printf("%11s %5s %7s %9s %7s %9s %7s %8s %8s\n", "levels", "count", "median", "breathers", "median",
+                "obstacles", "median", "rnd-win", "rnd-clr");
+    for (const auto& w : ramp.Windows) {
+        const std::string range = std::to_string(w.First) + "-" + std::to_string(w.Last);
+        std::printf("%11s %5d %7.1f %9d %7.1f %9d %7.1f %7.1f%% %7.1f%%\n", range.c_str(), w.Count, w.Median,
+                    w.Breathers, w.BreatherMedian, w.Obstacles, w.ObstacleMedian, 100.0 * w.RandomWinRate,
+                    100.0 * w.RandomCleared);
+    }
+}
+
 int Verify(const std::string& path, int jobs, bool content, std::size_t maxStates, int placementStarts) {
     auto file = Load(path);
     if (!file) return EXIT_BAD_INPUT;
@@ -109,6 +118,7 @@ int Verify(const std::string& path, int jobs, bool content, std::size_t maxState
     const VerifyReport report = VerifyMap(file->Data, file->Kind, name, options);
     const auto faults = report.AllFaults();
     for (const auto& f : faults) std::printf("%s\n", f.c_str());
+    if (report.Ramp) PrintRamp(*report.Ramp, name);
     if (!report.Placements.empty()) {
         int starts = 0, first = 0, firstLevels = 0, redraws = 0, undecided = 0, most = 0, fewer = 0, bare = 0;
         for (const auto& p : report.Placements) {
@@ -137,34 +147,42 @@ int Verify(const std::string& path, int jobs, bool content, std::size_t maxState
 int Stats(const std::string& path, bool csv, int jobs) {
     auto file = Load(path);
     if (!file) return EXIT_BAD_INPUT;
-    const auto measures = MeasureAll(*file, jobs);
+    const auto measured = MeasureAll(*file, jobs);
     if (csv) {
         std::printf(
-            "level,branches,capacity,colours,cats,mode,verdict,length,shortest,states,first_moves,dead_first_"
-            "moves,split_moves,score\n");
+            "level,kind,branches,capacity,colours,cats,room,mode,verdict,length,shortest,states,first_moves,"
+            "dead_first_moves,split_moves,random_wins,random_cleared,score\n");
     } else {
-        std::printf("%6s %4s %3s %4s %4s %4s %-10s %4s %8s %5s %4s %5s %6s\n", "level", "br", "cap", "col",
-                    "cats", "mode", "verdict", "len", "states", "first", "dead", "split", "score");
+        std::printf("%6s %-9s %4s %3s %4s %4s %4s %-10s %4s %8s %5s %4s %5s %6s %6s %6s\n", "level", "kind",
+                    "br", "cap", "col", "cats", "mode", "verdict", "len", "states", "first", "dead", "split",
+                    "rwin%", "rclr%", "score");
     }
-    for (std::size_t i = 0; i < measures.size(); ++i) {
+    for (std::size_t i = 0; i < measured.size(); ++i) {
         const auto& r = file->Data.maps[i];
-        const auto& m = measures[i].Measures;
-        const int colours = measures[i].Colours;
-        int cats = 0;
-        for (const auto& b : r.branches) cats += static_cast<int>(Rules::CatsFromSlots(b.branch).size());
+        const auto& d = measured[i];
+        const auto& m = d.Measures;
         const int mode = r.modes.empty() ? -1 : r.modes.front().modeIndex;
+        const char* kind = KindName(KindOf(file->Kind, static_cast<int>(i), r));
         const std::string len = std::to_string(m.SolutionLength) + (m.Shortest ? "" : "+");
         if (csv) {
-            std::printf("%d,%d,%d,%d,%d,%d,%s,%d,%d,%zu,%d,%d,%d,%.1f\n", r.level, r.numberOfBranches(),
-                        r.maxCatPerBranch(), colours, cats, mode, Rules::VerdictName(m.Outcome),
-                        m.SolutionLength, m.Shortest ? 1 : 0, m.StatesExplored, m.FirstMoves,
-                        m.DeadFirstMoves, m.SplitMoves, m.Score);
+            std::printf("%d,%s,%d,%d,%d,%d,%.2f,%d,%s,%d,%d,%zu,%d,%d,%d,%.3f,%.3f,%.1f\n", r.level, kind,
+                        d.Branches, d.Capacity, d.Colours, d.Cats, d.Room, mode,
+                        Rules::VerdictName(m.Outcome), m.SolutionLength, m.Shortest ? 1 : 0, m.StatesExplored,
+                        m.FirstMoves, m.DeadFirstMoves, m.SplitMoves, d.Random.WinRate(), d.Random.Cleared,
+                        d.Score);
         } else {
-            std::printf("%6d %4d %3d %4d %4d %4d %-10s %4s %8zu %5d %4d %5d %6.1f\n", r.level,
-                        r.numberOfBranches(), r.maxCatPerBranch(), colours, cats, mode,
+            std::printf("%6d %-9s %4d %3d %4d %4d %4d %-10s %4s %8zu %5d %4d %5d %6.1f %6.1f %6.1f\n",
+                        r.level, kind, d.Branches, d.Capacity, d.Colours, d.Cats, mode,
                         Rules::VerdictName(m.Outcome), len.c_str(), m.StatesExplored, m.FirstMoves,
-                        m.DeadFirstMoves, m.SplitMoves, m.Score);
+                        m.DeadFirstMoves, m.SplitMoves, 100.0 * d.Random.WinRate(), 100.0 * d.Random.Cleared,
+                        d.Score);
         }
+    }
+    if (!csv) {
+        std::printf("\n");
+        PrintRamp(
+            CheckRamp(file->Data, file->Kind, measured, std::filesystem::path(path).filename().string()),
+            std::filesystem::path(path).filename().string());
     }
     return 0;
 }
@@ -186,15 +204,16 @@ int Render(const std::string& path, int level, const std::string& out) {
 }
 
 int Plot(const std::string& path, const std::string& out, int jobs) {
+    if (!ProgramOnPath("gnuplot")) {
+        std::fprintf(stderr, "error: %s\n", MissingProgramError("gnuplot").c_str());
+        return EXIT_NO_GNUPLOT;
+    }
     auto file = Load(path);
     if (!file) return EXIT_BAD_INPUT;
-    const auto measures = MeasureAll(*file, jobs);
-    std::vector<PlotPoint> points;
-    for (std::size_t i = 0; i < measures.size(); ++i) {
-        const auto& r = file->Data.maps[i];
-        points.push_back({r.level, measures[i].Measures.Score, measures[i].Colours, r.maxCatPerBranch()});
-    }
-    if (auto st = RenderPlotPng(points, out); !st) {
+    const auto measured = MeasureAll(*file, jobs);
+    const auto name = std::filesystem::path(path).filename().string();
+    const auto ramp = CheckRamp(file->Data, file->Kind, measured, name);
+    if (auto st = DrawChartPng(DifficultyChart(file->Data, file->Kind, measured, ramp, name), out); !st) {
         std::fprintf(stderr, "error: %s\n", st.Error().c_str());
         return EXIT_FAULTS;
     }

@@ -86,14 +86,14 @@ std::optional<std::string> InstallationId() {
 }
 
 // What the three clients share: the outbox, its uploader, and who and when records are from.
-struct Core {
+struct AnalyticsCore {
     AnalyticsClientOptions options;
     std::optional<std::string> installationId;
     std::string session;
     std::unique_ptr<Outbox> outbox;
     std::unique_ptr<OutboxUploader> uploader;  // stops before the outbox does
 
-    explicit Core(AnalyticsClientOptions o) : options(std::move(o)) {
+    explicit AnalyticsCore(AnalyticsClientOptions o) : options(std::move(o)) {
         if (!options.Clock) options.Clock = [] { return std::chrono::system_clock::now(); };
         installationId = InstallationId();
         session = SystemUuid().value_or(UuidGenerator().Next());
@@ -135,7 +135,7 @@ void Later(const std::shared_ptr<bool>& alive, std::function<void()> fn) {
 
 class AnalyticsClient final : public IAnalyticsClient {
 public:
-    explicit AnalyticsClient(std::shared_ptr<Core> core) : _core(std::move(core)) {}
+    explicit AnalyticsClient(std::shared_ptr<AnalyticsCore> core) : _core(std::move(core)) {}
 
     void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) override {
         if (!done) return;
@@ -182,7 +182,7 @@ public:
     void SetCrashUserId(std::string_view id) override { _crashUserId = id; }
 
 private:
-    std::shared_ptr<Core> _core;
+    std::shared_ptr<AnalyticsCore> _core;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     bool _collecting = true;
     std::string _crashUserId;
@@ -190,7 +190,7 @@ private:
 
 class AttributionClient final : public IAttributionClient {
 public:
-    explicit AttributionClient(std::shared_ptr<Core> core) : _core(std::move(core)) {}
+    explicit AttributionClient(std::shared_ptr<AnalyticsCore> core) : _core(std::move(core)) {}
 
     void SetCustomerUserId(std::string_view id) override {
         Send("customer_user_id", {{"customer_user_id", std::string(id)}});
@@ -264,7 +264,7 @@ private:
         _core->Post(RecordKind::Attribution, name, std::move(params));
     }
 
-    std::shared_ptr<Core> _core;
+    std::shared_ptr<AnalyticsCore> _core;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::function<void(const std::string&)> _onConversionData;
     bool _debug = false;
@@ -330,12 +330,12 @@ const char* DependencyStatusName(DependencyStatus status) {
 }
 
 AnalyticsClientSet MakeAnalyticsClients(AnalyticsClientOptions options) {
-    auto core = std::make_shared<Core>(std::move(options));
+    auto core = std::make_shared<AnalyticsCore>(std::move(options));
     AnalyticsClientSet set;
     set.Analytics = std::make_unique<AnalyticsClient>(core);
     set.Attribution = std::make_unique<AttributionClient>(core);
     set.Social = std::make_unique<SocialClient>();
-    set.Stats = [weak = std::weak_ptr<Core>(core)] {
+    set.Stats = [weak = std::weak_ptr<AnalyticsCore>(core)] {
         auto c = weak.lock();
         return c ? c->outbox->Stats() : OutboxStats{};
     };

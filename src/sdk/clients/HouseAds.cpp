@@ -16,7 +16,7 @@
 namespace Korvex::Clients {
 namespace {
 
-using Json = nlohmann::json;
+using AdsJson = nlohmann::json;
 
 struct BadMember : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -26,7 +26,7 @@ struct BadMember : std::runtime_error {
     throw BadMember("ads.json: house." + what);
 }
 
-double Number(const Json& section, const char* key, double value, double min, double max) {
+double Number(const AdsJson& section, const char* key, double value, double min, double max) {
     auto it = section.find(key);
     if (it == section.end()) return value;
     if (!it->is_number() || !(it->get<double>() >= min && it->get<double>() <= max))
@@ -34,7 +34,7 @@ double Number(const Json& section, const char* key, double value, double min, do
     return it->get<double>();
 }
 
-std::string Text(const Json& object, const std::string& where, const char* key, bool required) {
+std::string Text(const AdsJson& object, const std::string& where, const char* key, bool required) {
     auto it = object.find(key);
     if (it == object.end()) {
         if (required) Bad(where + key + " is missing");
@@ -45,7 +45,7 @@ std::string Text(const Json& object, const std::string& where, const char* key, 
     return it->get<std::string>();
 }
 
-void ReadValues(const Json& values, HouseAdsSettings& s) {
+void ReadValues(const AdsJson& values, HouseAdsSettings& s) {
     if (!values.is_object()) Bad("value_micros must be an object of format -> micros");
     for (const auto& [name, value] : values.items()) {
         std::size_t format = 0;
@@ -59,11 +59,11 @@ void ReadValues(const Json& values, HouseAdsSettings& s) {
     }
 }
 
-void ReadCreatives(const Json& list, HouseAdsSettings& s) {
+void ReadCreatives(const AdsJson& list, HouseAdsSettings& s) {
     if (!list.is_array() || list.empty()) Bad("creatives must be a non-empty list");
     std::set<std::string> ids;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const Json& c = list[i];
+        const AdsJson& c = list[i];
         std::string where = fmt::format("creatives[{}].", i);
         if (!c.is_object()) Bad(where.substr(0, where.size() - 1) + " must be an object");
         HouseCreative creative;
@@ -107,13 +107,13 @@ void Refresh() {
 }  // namespace
 
 engine::Result<HouseAdsSettings> ParseHouseAdsSettings(std::string_view adsJson) {
-    Json doc = Json::parse(adsJson, nullptr, false);
+    AdsJson doc = AdsJson::parse(adsJson, nullptr, false);
     if (doc.is_discarded() || !doc.is_object())
         return engine::Result<HouseAdsSettings>::Failure("ads.json: not a JSON object");
     auto it = doc.find("house");
     if (it == doc.end() || !it->is_object())
         return engine::Result<HouseAdsSettings>::Failure("ads.json: the \"house\" section is missing");
-    const Json& h = *it;
+    const AdsJson& h = *it;
     HouseAdsSettings s;
     try {
         s.FillRate = Number(h, "fill_rate", s.FillRate, 0, 1);

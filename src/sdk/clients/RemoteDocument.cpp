@@ -12,13 +12,13 @@ namespace Korvex::Clients {
 
 namespace {
 
-using Json = nlohmann::json;
+using PlainJson = nlohmann::json;
 
 // A key or text for an error line: quoted and escaped, so a key with a line break stays one line.
 std::string Quote(std::string_view text) {
     constexpr std::size_t LONGEST = 60;
-    std::string quoted =
-        Json(std::string(text.substr(0, LONGEST))).dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string quoted = PlainJson(std::string(text.substr(0, LONGEST)))
+                             .dump(-1, ' ', false, PlainJson::error_handler_t::replace);
     if (text.size() > LONGEST) quoted.insert(quoted.size() - 1, "...");
     return quoted;
 }
@@ -33,7 +33,7 @@ const std::string* RemoteDocument::Find(const std::string& key) const {
 // The parser's event handler. Top-level values go straight into the document; an object or array
 // value is written out as compact JSON while it is read, so the document is parsed only once and
 // no tree is built.
-class RemoteDocumentReader : public nlohmann::json_sax<Json> {
+class RemoteDocumentReader : public nlohmann::json_sax<PlainJson> {
 public:
     RemoteDocument document;
     std::string error;
@@ -49,7 +49,7 @@ public:
     bool number_float(number_float_t, const string_t& text) override { return Scalar(text); }
     bool string(string_t& value) override {
         if (_depth == 1) return Put(std::move(value));
-        return Scalar(Json(value).dump(-1, ' ', false, Json::error_handler_t::replace));
+        return Scalar(PlainJson(value).dump(-1, ' ', false, PlainJson::error_handler_t::replace));
     }
     bool binary(binary_t&) override { return Fail("binary values are not JSON"); }
 
@@ -70,7 +70,7 @@ public:
             return true;
         }
         Separate();
-        _nested += Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+        _nested += PlainJson(key).dump(-1, ' ', false, PlainJson::error_handler_t::replace);
         _nested += ':';
         return true;
     }
@@ -149,7 +149,7 @@ engine::Result<RemoteDocument> ParseRemoteDocument(std::string_view text) {
         return R::Failure(fmt::format("the document is larger than {} bytes", MAX_DOCUMENT_BYTES));
     if (Strings::Trim(text).empty()) return R::Failure("the document is empty");
     RemoteDocumentReader reader;
-    bool ok = Json::sax_parse(text.begin(), text.end(), &reader);
+    bool ok = PlainJson::sax_parse(text.begin(), text.end(), &reader);
     if (!ok) return R::Failure(reader.error.empty() ? std::string("not JSON") : std::move(reader.error));
     return std::move(reader.document);
 }

@@ -26,7 +26,7 @@ using Velloran::ShortTypeName;
 
 namespace {
 
-struct Shared {
+struct KernelState {
     std::unique_ptr<BaseAction<>> kernelLoaded = std::make_unique<BaseAction<>>();
     std::vector<Kernel::ServiceEntry> services;
     std::map<std::type_index, std::shared_ptr<DataAsset>> dict;
@@ -39,8 +39,8 @@ struct Shared {
     engine::Weak<Kernel> current;
 };
 
-Shared& S() {
-    static Shared s;
+KernelState& TheKernelState() {
+    static KernelState s;
     return s;
 }
 
@@ -77,27 +77,27 @@ const char* ToString(DeviceSegment segment) {
 // ---- shared state -----------------------------------------------------------------------------
 
 BaseAction<>& Kernel::KernelLoaded() {
-    return *S().kernelLoaded;
+    return *TheKernelState().kernelLoaded;
 }
 
 Kernel* Kernel::Current() {
-    return S().current.Get();
+    return TheKernelState().current.Get();
 }
 
 bool Kernel::IsReady() {
-    return S().ready;
+    return TheKernelState().ready;
 }
 
 bool Kernel::IsLoaded() {
-    return S().loaded;
+    return TheKernelState().loaded;
 }
 
 const std::vector<Kernel::ServiceEntry>& Kernel::Services() {
-    return S().services;
+    return TheKernelState().services;
 }
 
 std::shared_ptr<DataAsset> Kernel::FindDatabase(std::type_index type) {
-    auto& s = S();
+    auto& s = TheKernelState();
     if (auto it = s.remoteDict.find(type); it != s.remoteDict.end())
         if (auto* holder = it->second.Get())
             if (auto remote = holder->GetDatabase()) return remote;
@@ -110,21 +110,21 @@ void Kernel::Unregistered(const std::type_info& type) {
 }
 
 ILogParameterValueRetriever& Kernel::ParameterValueRetriever() {
-    auto& s = S();
+    auto& s = TheKernelState();
     if (!s.retriever) s.retriever = std::make_shared<DummyLogParameterValueRetriever>();
     return *s.retriever;
 }
 
 void Kernel::SetParameterValueRetriever(std::shared_ptr<ILogParameterValueRetriever> retriever) {
-    S().retriever = std::move(retriever);
+    TheKernelState().retriever = std::move(retriever);
 }
 
 DeviceSegment Kernel::Segment() {
-    return S().segment;
+    return TheKernelState().segment;
 }
 
 int Kernel::Ram() {
-    return S().ram;
+    return TheKernelState().ram;
 }
 
 DeviceSegment Kernel::SegmentOf(int ram) {
@@ -143,11 +143,11 @@ int Kernel::FpsValue(float smoothedDeltaTime) {
 }
 
 void Kernel::ResetShared() {
-    S() = Shared();
+    TheKernelState() = KernelState();
 }
 
 bool Kernel::CheckReady(bool log, bool logFirebase) {
-    for (const auto& entry : S().services) {
+    for (const auto& entry : TheKernelState().services) {
         auto* service = entry.Service.Get();
         if (!service || service->Initialized()) continue;
         auto shortName = ShortTypeName(typeid(*service));
@@ -199,9 +199,9 @@ bool Kernel::IsInternetConnection() {
 
 void Kernel::Awake() {
     InstallSdkReset();
-    S().current = this;
+    TheKernelState().current = this;
     if (gameObject().Parent() == nullptr) engine::GameObject::DontDestroyOnLoad(&gameObject());
-    S().ready = false;
+    TheKernelState().ready = false;
     for (auto* script : gameObject().GetComponents<OnServiceLoadingScript>()) script->Register();
     RegisterDatabase();
     if (_startupFailed) return;
@@ -218,7 +218,7 @@ void Kernel::Awake() {
 }
 
 void Kernel::RegisterDatabase() {
-    auto& dict = S().dict;
+    auto& dict = TheKernelState().dict;
     dict.clear();
     for (const auto& asset : databases) {
         if (!asset) continue;
@@ -234,7 +234,7 @@ void Kernel::RegisterDatabase() {
 }
 
 void Kernel::RegisterRemoteDatabase() {
-    auto& s = S();
+    auto& s = TheKernelState();
     s.remoteDict.clear();
     for (const auto& weak : remoteDatabases) {
         auto* holder = weak.Get();
@@ -259,7 +259,7 @@ void Kernel::RegisterRemoteDatabase() {
 }
 
 bool Kernel::RegisterServices() {
-    auto& services = S().services;
+    auto& services = TheKernelState().services;
     for (auto* service : gameObject().GetComponentsInChildren<BaseService>(true)) {
         engine::Log::Info("{}", ShortTypeName(typeid(*service)));
         auto type = service->GetThisType();
@@ -290,7 +290,7 @@ void Kernel::LoadParameterValueRetriever() {
 
 void Kernel::Start() {
     if (_startupFailed) return;
-    auto& s = S();
+    auto& s = TheKernelState();
     s.ram = static_cast<int>(std::floor(static_cast<float>(engine::Device::SystemMemorySize()) / 1000.0f));
     s.segment = SegmentOf(s.ram);
     StartRoutine(RegistrationRoutine());
@@ -299,14 +299,14 @@ void Kernel::Start() {
 engine::Routine Kernel::RegistrationRoutine() {
     co_await engine::WaitForSeconds(1.0);
     // A service's Register may start other SDK work; walk a copy of the table.
-    auto services = S().services;
+    auto services = TheKernelState().services;
     for (const auto& entry : services)
         if (auto* service = entry.Service.Get()) service->CheckRegister();
     if (auto* firebase = fireBase.Get()) firebase->CheckRegister();
 }
 
 engine::Routine Kernel::ReadinessWait() {
-    auto& s = S();
+    auto& s = TheKernelState();
     s.ready = false;
     double t = 0;
     int count = 0;
@@ -333,7 +333,7 @@ engine::Routine Kernel::ReadinessWait() {
 }
 
 void Kernel::OnKernelLoaded() {
-    auto& s = S();
+    auto& s = TheKernelState();
     s.loaded = true;
     engine::automation::Record("kernel", {{"loaded", true}, {"ready", s.ready}});
     if (s.kernelLoaded->HasAction()) s.kernelLoaded->Invoke();
@@ -348,7 +348,7 @@ void Kernel::OnFireBaseInitialized(bool finish) {
     auto* firebase = fireBase.Get();
     if (!firebase) firebase = ResolveDirty<FireBaseController>();
     if (!firebase) return;
-    auto& s = S();
+    auto& s = TheKernelState();
     firebase->SetUserProperty("system_memory", std::to_string(s.ram));
     firebase->SetUserProperty("device_segment", ToString(s.segment));
 }
@@ -356,6 +356,6 @@ void Kernel::OnFireBaseInitialized(bool finish) {
 void Kernel::Update() {
     _deltaTime += (engine::Time::UnscaledDeltaTime() - _deltaTime) * 0.1f;
     auto frame = engine::Time::FrameCount();
-    if (frame % STATISTICS_FRAMES == 0 && S().ready)
+    if (frame % STATISTICS_FRAMES == 0 && TheKernelState().ready)
         LogAnalytics("statistics", {LogParameter("fps_value", std::to_string(FpsValue(_deltaTime)))});
 }

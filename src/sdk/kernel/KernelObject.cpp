@@ -1,6 +1,7 @@
 #include "sdk/kernel/KernelObject.h"
 
 #include "engine/core/GameObject.h"
+#include "sdk/ads/AdsInstanceAdmob.h"
 #include "sdk/ads/AdsManager.h"
 #include "sdk/analytics/AppFlyerController.h"
 #include "sdk/analytics/FacebookController.h"
@@ -34,7 +35,13 @@ Kernel* BuildKernelObject() {
     appsFlyer->UWPAppID = settings.UWPAppID;
     appsFlyer->isDebug = settings.isDebug;
     ServiceObject<FacebookController>(root, "FacebookController");
-    ServiceObject<AdsManager>(root, "AdsManager");
+    auto* ads = ServiceObject<AdsManager>(root, "AdsManager");
+    // No interstitial on return to the app before the level the gate's own threshold names.
+    ads->inFocusIntersLevelCondition = true;
+    // The networks the remote choice (mediation_platform) can name; admob is the one that works.
+    ads->gameObject().AddComponent<AdsInstanceAdmob>()->isDefault = true;
+    ads->gameObject().AddComponent<AdsInstanceIronSource>();
+    ads->gameObject().AddComponent<AdsInstanceMaxLovin>();
     kernel->fireBase = firebase;
     root->SetActive(true);
     return kernel;

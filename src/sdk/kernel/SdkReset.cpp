@@ -1,6 +1,7 @@
 #include "sdk/kernel/SdkReset.h"
 
 #include "engine/core/World.h"
+#include "sdk/ads/AdNetwork.h"
 #include "sdk/ads/AdsManager.h"
 #include "sdk/analytics/FireBaseController.h"
 #include "sdk/analytics/KorvexAnalyticTracker.h"
@@ -23,7 +24,8 @@ void InstallSdkReset() {
                 KorvexAnalyticTracker::ResetShared();
                 KorvexTrackingHelper::ResetShared();
                 PlatformClients::Reset();
-                AdsManager::AppLeaving = false;
+                AdsManager::ResetShared();
+                AdNetwork::Reset();
                 RemoteValues::Reset();
                 Korvex::FirebaseController::ResetShared();
                 Korvex::FirebaseRemoteConfig::ResetShared();

@@ -9,9 +9,9 @@
 
 namespace {
 
-using Json = nlohmann::json;
+using PlainJson = nlohmann::json;
 
-bool IsInt(const Json& v) {
+bool IsInt(const PlainJson& v) {
     if (!v.is_number_integer()) return false;
     if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
     auto i = v.get<std::int64_t>();
@@ -21,14 +21,14 @@ bool IsInt(const Json& v) {
 template <class V>
 engine::Result<std::vector<KeyCondition<V>>> ParseConditions(std::string_view text) {
     using R = engine::Result<std::vector<KeyCondition<V>>>;
-    Json doc = Json::parse(text, nullptr, false);
+    PlainJson doc = PlainJson::parse(text, nullptr, false);
     if (doc.is_discarded()) return R::Failure("not valid JSON");
     auto data = doc.is_object() ? doc.find("data") : doc.end();
     if (!doc.is_object() || data == doc.end() || !data->is_array())
         return R::Failure("not an object with a \"data\" array");
     std::vector<KeyCondition<V>> out;
     for (std::size_t i = 0; i < data->size(); ++i) {
-        const Json& e = (*data)[i];
+        const PlainJson& e = (*data)[i];
         auto key = e.is_object() ? e.find("key") : e.end();
         auto value = e.is_object() ? e.find("value") : e.end();
         bool valueOk = value != e.end() && (std::is_same_v<V, int> ? IsInt(*value) : value->is_string());

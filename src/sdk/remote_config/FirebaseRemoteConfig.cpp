@@ -11,13 +11,13 @@ namespace {
 
 using Korvex::Clients::LastFetchStatus;
 
-struct Shared {
+struct RemoteConfigState {
     std::optional<ParamTable> params;
     std::unique_ptr<engine::Event<>> onFetched = std::make_unique<engine::Event<>>();
 };
 
-Shared& S() {
-    static Shared s;
+RemoteConfigState& TheRemoteConfig() {
+    static RemoteConfigState s;
     return s;
 }
 
@@ -61,15 +61,15 @@ std::string_view ToString(FirebaseRemoteConfigParams param) {
 }
 
 std::optional<ParamTable>& FirebaseRemoteConfig::Params() {
-    return S().params;
+    return TheRemoteConfig().params;
 }
 
 engine::Event<>& FirebaseRemoteConfig::OnRemoteConfigDataFetchedSuccessfully() {
-    return *S().onFetched;
+    return *TheRemoteConfig().onFetched;
 }
 
 std::optional<std::string> FirebaseRemoteConfig::Text(std::string_view key) {
-    const auto& params = S().params;
+    const auto& params = TheRemoteConfig().params;
     if (!params) return std::nullopt;
     auto it = params->find(key);
     if (it == params->end() || !std::holds_alternative<std::string>(it->second)) return std::nullopt;
@@ -77,15 +77,15 @@ std::optional<std::string> FirebaseRemoteConfig::Text(std::string_view key) {
 }
 
 void FirebaseRemoteConfig::ResetShared() {
-    S().params.reset();
-    S().onFetched = std::make_unique<engine::Event<>>();
+    TheRemoteConfig().params.reset();
+    TheRemoteConfig().onFetched = std::make_unique<engine::Event<>>();
     IsDataFetched = false;
 }
 
 void FirebaseRemoteConfig::Start() {
     InstallSdkReset();
     if (IsDuplicate()) return;
-    S().params = CodeDefaults();
+    TheRemoteConfig().params = CodeDefaults();
     if (FirebaseController::IsFirebaseReadied)
         Fetch();
     else
@@ -95,7 +95,7 @@ void FirebaseRemoteConfig::Start() {
 void FirebaseRemoteConfig::Fetch() {
     _onFirebaseInitialized.Reset();
     RemoteValues::Defaults defaults;
-    for (const auto& [key, value] : *S().params)
+    for (const auto& [key, value] : *TheRemoteConfig().params)
         std::visit([&, k = key](const auto& v) { defaults.emplace(k, v); }, value);
     RemoteValues::SetDefaults(DEFAULTS_OWNER, defaults);
     engine::Log::Info("Fetching remote config data...");
@@ -117,7 +117,7 @@ void FirebaseRemoteConfig::OnFetched(RemoteValues::FetchOutcome outcome) {
     client.Activate();
     engine::Log::Info("Remote config data loaded and ready for use. Last fetch time {}.",
                       RemoteValues::FormatTime(info.FetchTime));
-    auto& params = *S().params;
+    auto& params = *TheRemoteConfig().params;
     for (std::string_view name : PARAM_NAMES) {
         std::string key(name);
         auto value = client.GetValue(key);

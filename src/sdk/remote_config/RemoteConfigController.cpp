@@ -23,13 +23,13 @@ using RemoteValues::FetchOutcome;
 
 namespace {
 
-struct Shared {
+struct ControllerState {
     std::unique_ptr<BooleanAction> onInitialized = std::make_unique<BooleanAction>();
     bool initializedRaised = false;
 };
 
-Shared& S() {
-    static Shared s;
+ControllerState& TheControllerState() {
+    static ControllerState s;
     return s;
 }
 
@@ -80,13 +80,13 @@ const char* ToString(ConfigFetchStatus status) {
 // ---- shared controller ------------------------------------------------------------------------
 
 BooleanAction& SharedRemoteConfigController::OnInitialized() {
-    return *S().onInitialized;
+    return *TheControllerState().onInitialized;
 }
 
 void SharedRemoteConfigController::ResetShared() {
     FetchStatus = ConfigFetchStatus::NotStarted;
-    S().onInitialized = std::make_unique<BooleanAction>();
-    S().initializedRaised = false;
+    TheControllerState().onInitialized = std::make_unique<BooleanAction>();
+    TheControllerState().initializedRaised = false;
 }
 
 int SharedRemoteConfigController::UserLevel() {
@@ -227,7 +227,7 @@ void RemoteConfigController::FetchComplete(FetchOutcome outcome) {
             RemoteValues::ForgetReports();
             FireBaseController::FireBaseRemoteReady = true;
             KorvexAnalyticTracker::FirebaseReady = true;
-            Shared& s = S();
+            ControllerState& s = TheControllerState();
             if (!s.initializedRaised) {
                 s.initializedRaised = true;
                 OnInitialized().Invoke(true);

@@ -144,7 +144,7 @@ const BaseRemoteConfigDefault* RemoteConfigDefaults::GetDefault(std::string_view
 
 namespace {
 
-using Json = nlohmann::json;
+using PlainJson = nlohmann::json;
 
 struct EntryError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -152,7 +152,7 @@ struct EntryError : std::runtime_error {
 
 // Sets the entry's field from {"type": ..., "value": ...} (or "asset" for Json).
 template <class Entry>
-Entry ReadEntry(const Json& j, auto key, const std::string& where) {
+Entry ReadEntry(const PlainJson& j, auto key, const std::string& where) {
     auto type = j.find("type");
     if (type == j.end() || !type->is_string()) throw EntryError(where + ": no \"type\"");
     auto t = type->get<std::string>();
@@ -196,29 +196,29 @@ Entry ReadEntry(const Json& j, auto key, const std::string& where) {
     throw EntryError(fmt::format("{}: unknown type \"{}\" (String, Int, Float, Boolean or Json)", where, t));
 }
 
-std::string KeyText(const Json& j, const std::string& where) {
+std::string KeyText(const PlainJson& j, const std::string& where) {
     auto key = j.find("key");
     if (!j.is_object() || key == j.end() || !key->is_string() || key->get<std::string>().empty())
         throw EntryError(where + ": an entry is an object with a non-empty string \"key\"");
     return key->get<std::string>();
 }
 
-RemoteConfigKey EnumKey(const Json& j, const std::string& where) {
+RemoteConfigKey EnumKey(const PlainJson& j, const std::string& where) {
     auto text = j.is_string() ? j.get<std::string>() : KeyText(j, where);
     auto key = ParseRemoteConfigKey(text);
     if (!key) throw EntryError(fmt::format("{}: \"{}\" is not a RemoteConfigKey", where, text));
     return *key;
 }
 
-const Json& ArrayAt(const Json& parent, const char* name, const std::string& where) {
-    static const Json empty = Json::array();
+const PlainJson& ArrayAt(const PlainJson& parent, const char* name, const std::string& where) {
+    static const PlainJson empty = PlainJson::array();
     auto it = parent.find(name);
     if (it == parent.end()) return empty;
     if (!it->is_array()) throw EntryError(fmt::format("{}\"{}\" must be an array", where, name));
     return *it;
 }
 
-std::vector<RemoteConfigDefaultByKey> ByKeyList(const Json& parent, const std::string& where) {
+std::vector<RemoteConfigDefaultByKey> ByKeyList(const PlainJson& parent, const std::string& where) {
     std::vector<RemoteConfigDefaultByKey> out;
     const auto& list = ArrayAt(parent, "defaultConfigs", where);
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -228,7 +228,7 @@ std::vector<RemoteConfigDefaultByKey> ByKeyList(const Json& parent, const std::s
     return out;
 }
 
-std::vector<RemoteConfigKey> KeyList(const Json& parent, const char* name, const std::string& where) {
+std::vector<RemoteConfigKey> KeyList(const PlainJson& parent, const char* name, const std::string& where) {
     std::vector<RemoteConfigKey> out;
     const auto& list = ArrayAt(parent, name, where);
     for (std::size_t i = 0; i < list.size(); ++i)
@@ -240,7 +240,7 @@ std::vector<RemoteConfigKey> KeyList(const Json& parent, const char* name, const
 
 engine::Result<RemoteConfigDefaults> RemoteConfigDefaults::Parse(std::string_view text) {
     using R = engine::Result<RemoteConfigDefaults>;
-    Json doc = Json::parse(text, nullptr, false);
+    PlainJson doc = PlainJson::parse(text, nullptr, false);
     if (doc.is_discarded()) return R::Failure("not valid JSON");
     if (!doc.is_object()) return R::Failure("the top level should be an object");
     try {

@@ -24,7 +24,7 @@ struct PendingFetch {
     std::function<void(FetchOutcome)> done;
 };
 
-struct State {
+struct RemoteValuesState {
     std::string source;
     std::unique_ptr<IRemoteValuesClient> client;
     std::map<std::string, Defaults, std::less<>> defaults;
@@ -35,16 +35,16 @@ struct State {
     std::set<std::string, std::less<>> reported;
 };
 
-State& S() {
-    static State s;
+RemoteValuesState& TheRemoteValues() {
+    static RemoteValuesState s;
     InstallSdkReset();
     return s;
 }
 
 Korvex::Clients::RemoteValuesSource MakeSource() {
     Korvex::Clients::RemoteValuesSource source;
-    if (!S().source.empty()) {
-        source.Location = S().source;
+    if (!TheRemoteValues().source.empty()) {
+        source.Location = TheRemoteValues().source;
     } else if (auto path = engine::Resources::TextPath(SHIPPED_RESOURCE)) {
         source.Location = path.Value().string();
     } else {
@@ -54,15 +54,15 @@ Korvex::Clients::RemoteValuesSource MakeSource() {
 }
 
 void StartNext() {
-    State& s = S();
+    RemoteValuesState& s = TheRemoteValues();
     if (s.fetching || s.queue.empty()) return;
     PendingFetch next = std::move(s.queue.front());
     s.queue.pop_front();
     s.fetching = true;
     unsigned generation = s.generation;
     Client().Fetch(next.expiration, [generation, done = std::move(next.done)](FetchOutcome outcome) {
-        if (S().generation != generation) return;
-        S().fetching = false;
+        if (TheRemoteValues().generation != generation) return;
+        TheRemoteValues().fetching = false;
         if (done) done(outcome);
         StartNext();
     });
@@ -71,7 +71,7 @@ void StartNext() {
 }  // namespace
 
 void Reset() {
-    State& s = S();
+    RemoteValuesState& s = TheRemoteValues();
     s.source.clear();
     s.client.reset();
     s.defaults.clear();
@@ -82,15 +82,15 @@ void Reset() {
 }
 
 void UseSource(std::string location) {
-    S().source = std::move(location);
+    TheRemoteValues().source = std::move(location);
 }
 
 const std::string& Source() {
-    return S().source;
+    return TheRemoteValues().source;
 }
 
 void UseClient(std::unique_ptr<IRemoteValuesClient> client) {
-    State& s = S();
+    RemoteValuesState& s = TheRemoteValues();
     s.client = std::move(client);
     s.queue.clear();
     s.fetching = false;
@@ -122,13 +122,13 @@ Korvex::Clients::WallClock FrameWallClock() {
 }
 
 IRemoteValuesClient& Client() {
-    State& s = S();
+    RemoteValuesState& s = TheRemoteValues();
     if (!s.client) s.client = Korvex::Clients::MakeRemoteValuesClient(MakeSource(), FrameWallClock());
     return *s.client;
 }
 
 void SetDefaults(std::string_view owner, const Defaults& defaults) {
-    State& s = S();
+    RemoteValuesState& s = TheRemoteValues();
     s.defaults[std::string(owner)] = defaults;
     Defaults all;
     for (const auto& [_, own] : s.defaults)
@@ -137,7 +137,7 @@ void SetDefaults(std::string_view owner, const Defaults& defaults) {
 }
 
 void Fetch(std::chrono::seconds cacheExpiration, std::function<void(FetchOutcome)> done) {
-    S().queue.push_back({cacheExpiration, std::move(done)});
+    TheRemoteValues().queue.push_back({cacheExpiration, std::move(done)});
     StartNext();
 }
 
@@ -149,12 +149,12 @@ std::string FormatTime(std::chrono::system_clock::time_point t) {
 }
 
 void ReportWrongType(std::string_view key, const RemoteValue& value, const char* what) {
-    if (!S().reported.emplace(key).second) return;
+    if (!TheRemoteValues().reported.emplace(key).second) return;
     engine::Log::Error("Remote config \"{}\": \"{}\" is not {}; the default is used", key, value.Text, what);
 }
 
 void ForgetReports() {
-    S().reported.clear();
+    TheRemoteValues().reported.clear();
 }
 
 }  // namespace RemoteValues
