@@ -146,6 +146,7 @@ std::string Describe(const Rules::Puzzle& p) {
         }
         s += ']';
         if (branch.PrisonGroup >= 0) s += fmt::format("P{}", branch.PrisonGroup);
+        if (branch.Frozen) s += 'F';
     }
     return s;
 }

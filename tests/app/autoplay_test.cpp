@@ -295,6 +295,23 @@ TEST_F(AutoplayTest, RunAutoplayPlaysChallengeLevels) {
     EXPECT_TRUE(GameMgr::Instance()->IsChallengeMode());
 }
 
+// Challenge records 5 and 6 of the challenge fixture: a branch filled while caged waits, and its
+// cage opens only when the last move's key flies. The board is read again only once that branch
+// has joined the waiting ones, which ends the level.
+TEST_F(AutoplayTest, WaitsForABranchWhoseLockOpensBeforeReadingTheChallengeBoard) {
+    Options o = RunOptions(BackendKind::Null, 2);
+    std::ofstream(dir / "user.data") << "{\"CurrentLevel\":11,\"ChallengeLevel\":5}";
+    o.ChallengeLevelsFile = VELLORAN_TEST_DATA_DIR "/challenge/flow_levels.json";
+    ASSERT_EQ(loop->Init(o), 0);
+    started = true;
+    AutoplaySettings settings;
+    settings.Challenge = true;
+    AutoplayReport report = Play(2, settings);
+    ASSERT_EQ(report.ExitCode, 0) << report.Failure << "\n" << output;
+    for (const auto& level : report.Won) EXPECT_EQ(level.Plans, 1) << "level " << level.Level;
+    EXPECT_EQ(Progress::Player().ChallengeLevel, 7);
+}
+
 // A cage with its key and a bomb that leaves seven moves: the board read from the scene must be the
 // board the record describes, items included, and both levels are won.
 TEST_F(AutoplayTest, ReadsItemsOffTheBoardAndWinsObstacleLevels) {

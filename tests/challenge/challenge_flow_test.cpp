@@ -98,6 +98,27 @@ TEST_F(ChallengeTest, ABombOnTheBranchTheMoveFillsNeverGoesOff) {
     EXPECT_EQ(player->ChallengeLevel, 4);
 }
 
+// Record 5: b0 is filled while its inner cat is caged, and waits; the cage opens only when b1 is
+// filled later and its key flies. b0 then waits with the board like any complete branch.
+// Record 6 has the key on the cat that makes the second move, so it flies from a cat that has just
+// landed.
+TEST_F(ChallengeTest, ABranchFilledUnderALockIsMarkedOnceTheLockOpensLater) {
+    for (int level : {5, 6}) {
+        SCOPED_TRACE(level);
+        StartChallengeAt(level);
+        ASSERT_TRUE(B(0).Cats().at(0)->IsLocked());
+        Move(2, 0);
+        harness->Seconds(5);  // longer than the wait for the lock that the landing starts
+        EXPECT_FALSE(B(0).IsReleasing);
+        EXPECT_EQ(Colours(0), std::vector<int>(4, 5));
+        Move(2, 1, 4);
+        EXPECT_TRUE(AllEmpty()) << "both branches complete: the board leaves";
+        EXPECT_EQ(player->ChallengeLevel, level + 1);
+        harness.reset();
+        harness = std::make_unique<testing_support::Harness>();
+    }
+}
+
 // One branch completing the board: n cats pay n x 0.3 rounded half to even.
 TEST_F(ChallengeTest, ReleasedCatsPayThreeTenthsOfACoinEach) {
     struct Case {
