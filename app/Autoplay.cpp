@@ -94,7 +94,8 @@ Rest BoardRest(const GameMgr& mgr) {
         if (!challenge && (b->IsReleasing || b->IsPreCompleted)) return Rest::Busy;
         for (const Cat* c : b->Cats())
             if (c->IsJumping()) return Rest::Busy;
-        if (!challenge && b->IsCompleted()) pending = true;
+        // Complete but not yet released (normal) or marked (challenge): a lock wait takes it soon.
+        if (b->IsCompleted() && !(challenge && b->IsReleasing)) pending = true;
     }
     if (ItemsInFlight()) return Rest::Busy;
     return pending ? Rest::ReleasePending : Rest::Idle;
