@@ -63,6 +63,7 @@ TEST_F(ChallengeTest, SwitchingInAndOutRebuildsTheBoardSwitchesTheMusicAndTakesB
     Move(0, 1, 1.5);
     ASSERT_EQ(Mgr().CoinCollected(), 4);
     ASSERT_EQ(player->CurrentCoin, coins + 4);
+    ASSERT_EQ(State()["undo"], 1);
     ClearEvents();
 
     ASSERT_TRUE(Press("btnChallenge").Ok());
@@ -74,6 +75,7 @@ TEST_F(ChallengeTest, SwitchingInAndOutRebuildsTheBoardSwitchesTheMusicAndTakesB
     Json state = State();
     EXPECT_TRUE(state["challenge"]);
     EXPECT_EQ(state["record"], 0);
+    EXPECT_EQ(state["undo"], 0) << "the challenge level starts with an empty undo history";
     EXPECT_EQ(Colours(4), std::vector<int>({0, 1, 2, 3}));
     EXPECT_EQ(Mgr().LastLevel(), -2);
     EXPECT_FALSE(Active("btnChallenge"));
