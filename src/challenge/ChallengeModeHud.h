@@ -8,20 +8,17 @@
 
 namespace engine {
 class GameObject;
-class Text;
 class Transform;
 }  // namespace engine
 
 namespace Velloran {
 
-// The HUD's way in and out of challenge play: in normal play the challenge button and the level
-// label, in challenge play the back button and the challenge level's label.
+// The HUD's way in and out of challenge play: the challenge button in normal play, the back button
+// in challenge play (the level label follows either series by itself).
 class ChallengeModeHud : public engine::Component {
 public:
-    engine::Weak<engine::GameObject> btnChallenge, btnBack, txtLevel;
-    engine::Weak<engine::Text> txtChallengeLevel;
+    engine::Weak<engine::GameObject> btnChallenge, btnBack;
 
-    void ChangeChallengeLevel(int level);
     // The back button's tap: normal play again, but not while a win plays out.
     static void TryEndChallenge();
 
@@ -35,8 +32,7 @@ private:
     std::vector<engine::Subscription> _subscriptions;
 };
 
-// Adds the challenge button, the back button and the challenge label to the HUD under `hud`;
-// `txtLevel` is the normal level label, hidden while challenge play shows its own.
-void BuildChallengeHud(engine::Transform& hud, engine::GameObject* txtLevel);
+// Adds the challenge button and the back button to the HUD under `hud`.
+void BuildChallengeHud(engine::Transform& hud);
 
 }  // namespace Velloran

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <deque>
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -18,13 +19,14 @@ class ObjectPool : public engine::Component {
 public:
     static ObjectPool<T>* Instance() { return s_instance.Get(); }
 
-    std::string TemplateName;                                // used when Builder is empty
+    std::string TemplateName;  // used when Builder is empty
     std::function<engine::GameObject*(engine::Transform*)> Builder;
-    int InitialSize = 0;                                     // pre-filled when the pool starts
+    int InitialSize = 0;  // pre-filled when the pool starts
 
     // Makes one more instance and queues it.
     T* Add() {
-        engine::GameObject* go = Builder ? Builder(&transform()) : engine::Templates::Instantiate(TemplateName, &transform());
+        engine::GameObject* go =
+            Builder ? Builder(&transform()) : engine::Templates::Instantiate(TemplateName, &transform());
         if (!go) return nullptr;
         T* item = go->GetComponent<T>();
         if (!item) {
@@ -33,15 +35,18 @@ public:
             return nullptr;
         }
         go->SetActive(false);
-        _queue.emplace_back(item);
+        Enqueue(item);
         return item;
     }
 
     T* Get() {
         while (true) {
-            if (_queue.empty() && !Add()) return nullptr;
-            T* item = _queue.front().Get();
-            _queue.pop_front();
+            if (_head == _queue.size() && !Add()) return nullptr;
+            T* item = _queue[_head++].Get();
+            if (_head == _queue.size()) {
+                _queue.clear();
+                _head = 0;
+            }
             if (item) return item;  // skip instances destroyed behind our back
         }
     }
@@ -49,10 +54,10 @@ public:
     virtual void Return(T* item) {
         if (!item) return;
         item->gameObject().SetActive(false);
-        _queue.emplace_back(item);
+        Enqueue(item);
     }
 
-    std::size_t QueuedCount() const { return _queue.size(); }
+    std::size_t QueuedCount() const { return _queue.size() - _head; }
 
 protected:
     void Awake() override { s_instance = this; }
@@ -65,7 +70,18 @@ protected:
 
 private:
     static const char* ShortName() { return typeid(T).name(); }
-    std::deque<engine::Weak<T>> _queue;
+    // A queue that reuses its storage: objects taken and given back every frame (coins in flight)
+    // cost no allocation once the pool has reached its size.
+    void Enqueue(T* item) {
+        if (_head > 0 && _queue.size() == _queue.capacity()) {
+            _queue.erase(_queue.begin(), _queue.begin() + static_cast<std::ptrdiff_t>(_head));
+            _head = 0;
+        }
+        _queue.emplace_back(item);
+    }
+
+    std::vector<engine::Weak<T>> _queue;  // oldest first, from _head on
+    std::size_t _head = 0;
     static inline engine::Weak<ObjectPool<T>> s_instance;
 };
 

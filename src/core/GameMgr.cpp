@@ -23,8 +23,10 @@
 #include "items/ItemMgr.h"
 #include "items/TimedItemBomb.h"
 #include "meta/ButtonBooster.h"
+#include "meta/UICoinMgr.h"
 #include "shell/AudioManager.h"
 #include "shell/EventTracking.h"
+#include "shell/HudReactions.h"
 #include "shell/PopupMgr.h"
 #include "shell/SDKManager.h"
 
@@ -88,6 +90,11 @@ void GameMgr::Awake() {
         RecordEvent("OnCatsFinishMoved");
         CheckHint();
     }));
+    // An overlay over the board (the home panel, a small popup) holds its input like a popup does.
+    _subscriptions.push_back(
+        BlockIngameControlOnVisibled::OnBlockLayerEnabled.Subscribe([this] { OnPopupShow(); }));
+    _subscriptions.push_back(
+        BlockIngameControlOnVisibled::OnBlockLayerDisabled.Subscribe([this] { _showingPopupCount -= 1; }));
 }
 
 void GameMgr::Start() {
@@ -101,6 +108,8 @@ void GameMgr::Start() {
     _sceneSubscriptions.push_back(TimedItemBomb::OnBombExploded.Subscribe([this] { ExplodeBomb(); }));
     _sceneSubscriptions.push_back(
         TimedItemBomb::OnBombExplosionAbandoned.Subscribe([this] { OnBombExplosionAbandoned(); }));
+    _sceneSubscriptions.push_back(
+        UICoinMgr::OnAdRewardReceived.Subscribe([] { Progress::Player().MatchCoin(); }));
     AudioManager::Instance()->PlaySound(AudioManager::SoundID::BGM, AudioManager::SoundType::BGM, true);
 }
 

@@ -19,7 +19,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "meta/Coin.h"
+#include "meta/CoinBar.h"
+#include "meta/UICoinMgr.h"
 #include "shell/CloseAfterAnimDone.h"
+#include "shell/HudReactions.h"
+#include "shell/IngameNotify.h"
 #include "shell/PopupHome.h"
 #include "shell/PopupManager.h"
 #include "shell/PopupMgr.h"
@@ -35,6 +40,7 @@ using UiKit::TEXT_DARK;
 engine::Weak<PopupManager> g_small;
 engine::Weak<PopupHome> g_home;
 engine::Weak<PopupSetting> g_setting;
+engine::Weak<engine::RectTransform> g_coinIcon;
 
 constexpr engine::Color OVERLAY{0.08f, 0.06f, 0.12f, 0.72f};  // shown black at this alpha
 
@@ -144,6 +150,7 @@ PopupManager* BuildSmallPopups() {
     auto* manager = root->AddComponent<PopupManager>();
     manager->blackFiller =
         &UiKit::Filler(&root->transform(), "blackFiller", {0, 0, 0, 0.6f}, false)->gameObject();
+    manager->blackFiller->AddComponent<BlockIngameControlOnVisibled>();
 
     auto* settingObject = PopupBox(&root->transform(), "PopupSetting", "Settings");
     auto* setting = settingObject->AddComponent<PopupSetting>();
@@ -187,6 +194,7 @@ PopupHome* BuildHome() {
     Canvas(root, SortingLayer::Popup, 5);
     auto* home = root->AddComponent<PopupHome>();
     auto* panel = UiKit::StretchNode(&root->transform(), "panel", false);
+    panel->AddComponent<BlockIngameControlOnVisibled>();
     UiKit::Filler(&panel->transform(), "Dim", {0, 0, 0, 0.6f});
     auto* box = PopupBox(&panel->transform(), "popup", "Velloran", true);
     engine::Weak<PopupHome> weak(home);
@@ -202,6 +210,12 @@ PopupHome* BuildHome() {
     return home;
 }
 
+// Hides a HUD button behind the level popups and keeps it from being pressed during a win's ending.
+void HudButton(engine::Button* button, bool disabledOnWinning) {
+    button->gameObject().AddComponent<HideOnPopupOpened>();
+    if (disabledOnWinning) button->gameObject().AddComponent<ButtonDisabledOnWinning>()->button = button;
+}
+
 void BuildHudButtons(PopupManager* small, PopupHome* home, PopupSetting* setting) {
     auto* root = engine::GameObject::Create("GameHud", nullptr, false);
     Canvas(root, SortingLayer::UI, 0);
@@ -211,6 +225,7 @@ void BuildHudButtons(PopupManager* small, PopupHome* home, PopupSetting* setting
     UiKit::OnClick(btnHome, [weakHome] {
         if (auto* h = weakHome.Get()) h->Show();
     });
+    HudButton(btnHome, true);
     auto* btnSetting = UiKit::MakeButton(&root->transform(), "btnSetting", "ui/settings",
                                          {{1, 1}, {-120, -120}, {150, 150}});
     engine::Weak<PopupManager> weakSmall(small);
@@ -218,16 +233,48 @@ void BuildHudButtons(PopupManager* small, PopupHome* home, PopupSetting* setting
     UiKit::OnClick(btnSetting, [weakSmall, weakSetting] {
         if (auto* m = weakSmall.Get()) m->ShowPopup(weakSetting.Get());
     });
+    HudButton(btnSetting, false);
     // Play the level again: the retry popup, which the popup manager refuses while the board moves.
     auto* btnRetry =
         UiKit::MakeButton(&root->transform(), "btnRetryHud", "ui/retry", {{1, 1}, {-300, -120}, {150, 150}});
     UiKit::OnClick(btnRetry, [] {
         if (auto* mgr = PopupMgr::Instance()) mgr->ShowRetryIfAvailable();
     });
+    HudButton(btnRetry, true);
+    // The opening story has no number: the label waits for level 1.
     auto* level =
         UiKit::Label(&root->transform(), "txtLevel", "", 80, {{0.5f, 1}, {0, -120}, {700, 140}}, TEXT_DARK);
-    level->gameObject().AddComponent<HudLevelText>();
-    BuildChallengeHud(root->transform(), &level->gameObject());
+    level->gameObject().AddComponent<TxtLevel>()->text = level;
+    level->gameObject().AddComponent<EnabledAfterLevel>()->visibleLevel = 1;
+    level->gameObject().AddComponent<HideOnShopOpened>();
+    BuildChallengeHud(root->transform());
+
+    auto bar = BuildCoinBar(&root->transform(), {{0, 1}, {250, -300}, {380, 112}});
+    bar.root->AddComponent<IngameCoinBar>();
+    if (auto* coins = dynamic_cast<CoinMgr*>(ObjectPool<Coin>::Instance())) coins->uiPos = bar.icon;
+    root->SetActive(true);
+    g_coinIcon = bar.icon;
+}
+
+// The reward bursts fly over every popup into the game screen's coin bar until a popup has its own.
+void BuildCoinBursts(PopupMgr& mgr) {
+    auto* root = engine::GameObject::Create("CoinBurstCanvas", nullptr, false);
+    Canvas(root, SortingLayer::Popup, 20);
+    auto* uiCoins = BuildUICoinMgr(&root->transform());
+    auto* from = UiKit::Node(&root->transform(), "coinBurstOrigin", {{0.5f, 0.5f}, {0, 0}, {10, 10}});
+    auto* origin = from->GetComponent<engine::RectTransform>();
+    uiCoins->spawnPosWin = uiCoins->spawnPosComplete = uiCoins->spawnPosPopup = uiCoins->shopCoinFishPos =
+        origin;
+    uiCoins->targetPos = uiCoins->shopCoinBarPos = uiCoins->popupCoinFishPos = g_coinIcon.Get();
+    mgr.ListenToCoinBurst(UICoinMgr::OnAdRewardReceived);
+    root->SetActive(true);
+}
+
+// The notice line, over everything on the game screen.
+void BuildNotice() {
+    auto* root = engine::GameObject::Create("NoticeCanvas", nullptr, false);
+    Canvas(root, SortingLayer::Overlay, 0);
+    BuildIngameNotify(&root->transform());
     root->SetActive(true);
 }
 
@@ -246,6 +293,8 @@ void BuildGameHud() {
     g_small = small;
     g_home = home;
     BuildHudButtons(small, home, g_setting.Get());
+    BuildCoinBursts(*mgr);
+    BuildNotice();
 }
 
 PopupManager* FindSmallPopupManager() {
@@ -266,14 +315,6 @@ void CoverScreen::LateUpdate() {
     if (size.x <= 0 || size.y <= 0) return;
     float scale = std::max({1.0f, camera->WorldWidth() / size.x, camera->WorldHeight() / size.y});
     transform().SetLocalScale(scale);
-}
-
-void HudLevelText::Update() {
-    int level = Progress::Player().CurrentLevel;
-    if (level == _shown) return;
-    _shown = level;
-    if (auto* text = gameObject().GetComponent<engine::Text>())
-        text->SetText(level <= 0 ? std::string("Story") : "Level " + std::to_string(level));
 }
 
 void ScreenOnShow::OnEnable() {

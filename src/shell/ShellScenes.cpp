@@ -7,7 +7,9 @@
 
 #include "common/Enums.h"
 #include "core/GameScene.h"
+#include "core/Progress.h"
 #include "data/BaseSkinSO.h"
+#include "data/PlayerDataSO.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/anim/SkeletonData.h"
 #include "engine/core/GameObject.h"
@@ -27,6 +29,7 @@
 #include "shell/AudioManager.h"
 #include "shell/FadeScript.h"
 #include "shell/GameHud.h"
+#include "shell/IngameNotify.h"
 #include "shell/LoadingTransition.h"
 #include "shell/PopupManager.h"
 #include "shell/PopupMgr.h"
@@ -197,6 +200,10 @@ engine::automation::Json ShellStateJson() {
     auto* small = FindSmallPopupManager();
     s["smallPopup"] =
         small && small->ActivePopup() ? Json(small->ActivePopup()->gameObject().Name()) : Json(nullptr);
+    s["displayCoin"] = Progress::Player().DisplayCoin();
+    auto* notice = IngameNotify::instance;
+    std::string shown = notice ? notice->Showing() : std::string();
+    s["notice"] = shown.empty() ? Json(nullptr) : Json(shown);
     if (auto* boot = Preload::Current()) {
         s["boot"] = Preload::ToString(boot->GetState());
         s["loadError"] = boot->LoadError().empty() ? Json(nullptr) : Json(boot->LoadError());

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/ui/Text.h"
+#include "shell/IngameNotify.h"
 
 namespace Velloran::testing {
 namespace {
@@ -26,6 +27,10 @@ TEST_F(ChallengeTest, TheLockedButtonOnlyGivesItsNotice) {
     ASSERT_TRUE(Press("btnChallenge").Ok());
     harness->Seconds(1);
     EXPECT_EQ(CountEvents("ChallengeLocked"), 1);
+    ASSERT_NE(IngameNotify::instance, nullptr);
+    auto* notice = IngameNotify::instance->txtNotification.Get();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->GetText(), "Unlock At Level 10");
     EXPECT_FALSE(Mgr().IsChallengeMode());
     EXPECT_EQ(CountEvents("OnLevelRestarted"), 0) << "the board stays";
     EXPECT_EQ(Cmd({{"cmd", "challenge"}, {"on", true}}), Json({{"challenge", false}, {"locked", true}}));
@@ -45,12 +50,7 @@ TEST_F(ChallengeTest, TheButtonUnlocksWithLevelElevenAndSaysSoOnce) {
     EXPECT_EQ(announced, 1);
     EXPECT_FALSE(Active("imgLock"));
     EXPECT_TRUE(Active("levelPanel"));
-    EXPECT_EQ(TextOf("txtLevel"), "Level 11");
-    auto* panel = engine::FindObject("levelPanel");
-    ASSERT_NE(panel, nullptr);
-    auto* label = panel->GetComponentInChildren<engine::Text>();
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->GetText(), "7");
+    EXPECT_EQ(TextOf("txtChallengeLevel"), "7") << "the next challenge level";
     Cmd({{"cmd", "goto_level"}, {"level", 12}});
     EXPECT_EQ(announced, 1);
 }
@@ -79,9 +79,8 @@ TEST_F(ChallengeTest, SwitchingInAndOutRebuildsTheBoardSwitchesTheMusicAndTakesB
     EXPECT_EQ(Colours(4), std::vector<int>({0, 1, 2, 3}));
     EXPECT_EQ(Mgr().LastLevel(), -2);
     EXPECT_FALSE(Active("btnChallenge"));
-    EXPECT_FALSE(Active("txtLevel"));
     EXPECT_TRUE(Active("btnBack"));
-    EXPECT_EQ(TextOf("txtChallengeLevel"), "Challenge 1");
+    EXPECT_EQ(TextOf("txtLevel"), "关卡 1");
 
     Move(4, 3);
     ClearEvents();
@@ -97,9 +96,8 @@ TEST_F(ChallengeTest, SwitchingInAndOutRebuildsTheBoardSwitchesTheMusicAndTakesB
     EXPECT_EQ(Colours(0), std::vector<int>({0, 0, 1, 1})) << "the normal level starts afresh";
     EXPECT_EQ(player->CurrentCoin, coins);
     EXPECT_TRUE(Active("btnChallenge"));
-    EXPECT_TRUE(Active("txtLevel"));
     EXPECT_FALSE(Active("btnBack"));
-    EXPECT_FALSE(Active("txtChallengeLevel"));
+    EXPECT_EQ(TextOf("txtLevel"), "关卡 11");
     // The command stands for the two buttons.
     EXPECT_EQ(Cmd({{"cmd", "challenge"}, {"on", true}}), Json({{"challenge", true}, {"locked", false}}));
     EXPECT_EQ(Cmd({{"cmd", "challenge"}, {"on", false}}), Json({{"challenge", false}, {"locked", false}}));
