@@ -197,8 +197,9 @@ TEST_F(ChallengeTest, TheBombLessonComesWithTheFirstBombTheChallengeSeriesShows)
     }
 }
 
+// Normal level 152 would get a scheduled bomb; a challenge record without modes gets none.
 TEST_F(ChallengeTest, ALevelWithoutModesHasNoObstaclesAndItsTimeIsOnlyPublished) {
-    StartChallengeAt(0);
+    StartChallengeAt(0, 152);
     EXPECT_EQ(Mgr().CurrentMode(), -1);
     EXPECT_EQ(Mgr().ItemCount(), 0);
     Drain();
