@@ -7,6 +7,7 @@
 #include <iostream>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "app/AppLoop.h"
 #include "app/Options.h"
@@ -52,7 +53,7 @@ constexpr double POPUP_PRESS_INTERVAL = 0.5;
 constexpr double POPUP_SETTLE = 0.6;
 // A win popup may show its next button late (the challenge reward bar fills first) or hand over to
 // another popup; past this long with nothing to press it is closed and the next level built.
-constexpr double WIN_POPUP_PATIENCE = 10.0;
+constexpr double WIN_POPUP_PATIENCE = 30.0;
 
 GameMgr* Manager() {
     return GameMgr::HasInstance() ? GameMgr::Instance() : nullptr;
@@ -227,14 +228,13 @@ engine::Status PressIn(engine::GameObject& popup, const char* name) {
 }
 
 // The popups that end a won level and lead to the next one.
-bool IsWinPopup(const std::string& name) {
-    return name == "PopupWin" || name == "PopupWinChallenge" || name == "PopupComplete" ||
-           name == "PopupChallengeReward";
-}
-
-// Presses the first of `names` the popup can take now.
-bool PressAny(engine::GameObject& popup, std::initializer_list<const char*> names) {
-    return std::any_of(names.begin(), names.end(), [&](const char* n) { return PressIn(popup, n).Ok(); });
+// The buttons that lead from a level-end popup to the next level, in the order tried; none for the
+// other popups. The challenge win popup's button is the plain "btnContinue" until its own lands.
+std::vector<const char*> NextButtons(const std::string& popup) {
+    if (popup == "PopupWin") return {"btnCollect"};
+    if (popup == "PopupComplete" || popup == "PopupChallengeReward") return {"btnNext"};
+    if (popup == "PopupWinChallenge") return {"btnNext", "btnContinue"};
+    return {};
 }
 
 }  // namespace
@@ -465,13 +465,17 @@ AutoplayLevel Autoplayer::PlayLevel(bool last) {
             if (popup && Now() - lastPress >= POPUP_PRESS_INTERVAL) {
                 lastPress = Now();
                 const std::string& name = popup->Name();
-                bool winPopup = IsWinPopup(name);
+                // The level-end popups start the next level themselves, by the button they show
+                // after a while; until it shows, the run waits for the next press.
+                std::vector<const char*> next = NextButtons(name);
                 if (name == "PopupLose") Fail(run.Level, "lost: the lose popup opened");
                 // The retry offer comes with a board that has no whole-run move left; the plan may
                 // still go on with a split move, so it is closed and play continues.
-                if (winPopup) {
-                    if (!PressAny(*popup, {"btnNext", "btnContinue"}) &&
-                        Now() - popupSince > WIN_POPUP_PATIENCE) {
+                if (!next.empty()) {
+                    bool pressed = std::any_of(next.begin(), next.end(), [&](const char* button) {
+                        return PressIn(*popup, button).Ok();
+                    });
+                    if (!pressed && Now() - popupSince > WIN_POPUP_PATIENCE) {
                         popups->HidePopup();
                         mgr->ForceRestart();
                     }

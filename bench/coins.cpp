@@ -2,10 +2,6 @@
 // released branches), and the same with a reward burst of 20 interface coins. Respawning a flight is
 // outside the timed part; `allocs/frame` counts the heap allocations of the timed frames, which the
 // pools and the tweens' storage should keep at zero once warm.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <benchmark/benchmark.h>
 
 #include "core/Progress.h"
@@ -22,28 +18,10 @@
 #include "meta/UICoinMgr.h"
 #include "shell/UiKit.h"
 
-namespace {
+#include "CountingAllocator.h"
 
-std::atomic<long long> g_allocations{0};
-bool g_counting = false;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (g_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// Our operator new above takes its memory from malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+using bench_support::g_allocations;
+using bench_support::g_counting;
 
 namespace {
 

@@ -11,7 +11,6 @@
 namespace Velloran {
 namespace {
 
-constexpr engine::Color LABEL_DARK{0.25f, 0.19f, 0.18f, 1};
 constexpr engine::Color LOCK_CAPTION{0.35f, 0.35f, 0.4f, 1};
 
 }  // namespace
@@ -57,7 +56,7 @@ void BuildChallengeHud(engine::Transform& hud) {
     auto* panel = UiKit::Node(&face, "levelPanel", {{0.5f, 0}, {0, -30}, {200, 60}});
     unlock->levelPanel = panel;
     unlock->levelText = UiKit::Label(&panel->transform(), "txtChallengeLevel", "", 44,
-                                     {{0.5f, 0.5f}, {0, 0}, {200, 60}}, LABEL_DARK);
+                                     {{0.5f, 0.5f}, {0, 0}, {200, 60}}, UiKit::TEXT_DARK);
 
     auto* back = UiKit::MakeButton(&hud, "btnBack", "ui/back", corner);
     UiKit::OnClick(back, [] { ChallengeModeHud::TryEndChallenge(); });

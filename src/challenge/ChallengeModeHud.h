@@ -2,14 +2,8 @@
 
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/core/Object.h"
-
-namespace engine {
-class GameObject;
-class Transform;
-}  // namespace engine
+#include "engine/core/GameObject.h"
 
 namespace Velloran {
 

@@ -28,6 +28,7 @@
 #include "shell/EventTracking.h"
 #include "shell/HudReactions.h"
 #include "shell/PopupMgr.h"
+#include "shell/PopupShop.h"
 #include "shell/SDKManager.h"
 
 namespace Velloran {
@@ -103,6 +104,7 @@ void GameMgr::Start() {
     _sceneSubscriptions.push_back(Branch::OnBranchClicked.Subscribe([this](Branch* b) { ClickBranch(b); }));
     _sceneSubscriptions.push_back(PopupMgr::OnPopupShowed.Subscribe([this] { OnPopupShow(); }));
     _sceneSubscriptions.push_back(PopupMgr::OnPopupHidden.Subscribe([this] { OnPopupHide(); }));
+    _sceneSubscriptions.push_back(PopupShop::OnShopHidden.Subscribe([this] { OnShopHide(); }));
     _sceneSubscriptions.push_back(BaseItem::OnItemTriggered.Subscribe([this] { TriggerItem(); }));
     _sceneSubscriptions.push_back(TimedItemBomb::OnBombTriggered.Subscribe([this] { _isAnimating = true; }));
     _sceneSubscriptions.push_back(TimedItemBomb::OnBombExploded.Subscribe([this] { ExplodeBomb(); }));

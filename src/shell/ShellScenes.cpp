@@ -23,10 +23,13 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "meta/PopupCongrats.h"
+#include "meta/PopupWin.h"
 #include "sdk/analytics/KorvexFirebaseController.h"
 #include "sdk/kernel/KernelObject.h"
 #include "sdk/remote_config/FirebaseRemoteConfig.h"
 #include "shell/AudioManager.h"
+#include "shell/BoosterHud.h"
 #include "shell/FadeScript.h"
 #include "shell/GameHud.h"
 #include "shell/IngameNotify.h"
@@ -197,6 +200,14 @@ engine::automation::Json ShellStateJson() {
     s["scene"] = engine::World::Get().ActiveScene().Name();
     auto* mgr = PopupMgr::Instance();
     s["popup"] = mgr && mgr->CurrentPopup() ? Json(mgr->CurrentPopup()->Name()) : Json(nullptr);
+    // The purchase popup shows over whatever is open.
+    if (auto* congrats = PopupCongrats::Instance(); congrats && congrats->IsOpen())
+        s["popup"] = "PopupCongrats";
+    if (auto* win = PopupWin::Current())
+        s["winPopup"] = {{"plain", win->IsPlain()},
+                         {"progress", win->ShownProgress()},
+                         {"bonusShown", win->BonusShown()},
+                         {"nextShown", win->NextShown()}};
     auto* small = FindSmallPopupManager();
     s["smallPopup"] =
         small && small->ActivePopup() ? Json(small->ActivePopup()->gameObject().Name()) : Json(nullptr);
@@ -204,6 +215,8 @@ engine::automation::Json ShellStateJson() {
     auto* notice = IngameNotify::instance;
     std::string shown = notice ? notice->Showing() : std::string();
     s["notice"] = shown.empty() ? Json(nullptr) : Json(shown);
+    s["boosters"] = BoosterStateJson();
+    s["shop"] = ShopStateJson();
     if (auto* boot = Preload::Current()) {
         s["boot"] = Preload::ToString(boot->GetState());
         s["loadError"] = boot->LoadError().empty() ? Json(nullptr) : Json(boot->LoadError());
