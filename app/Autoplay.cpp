@@ -7,9 +7,11 @@
 #include <iostream>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "app/AppLoop.h"
 #include "app/Options.h"
+#include "challenge/UnlockChallengeOnLevel.h"
 #include "common/Enums.h"
 #include "core/Branch.h"
 #include "core/Cat.h"
@@ -51,6 +53,9 @@ constexpr int MAX_REFUSALS = 3;
 constexpr double LAST_WIN_LINGER = 4.0;
 constexpr double POPUP_PRESS_INTERVAL = 0.5;
 constexpr double POPUP_SETTLE = 0.6;
+// A win popup may show its next button late (the challenge reward bar fills first) or hand over to
+// another popup; past this long with nothing to press it is closed and the next level built.
+constexpr double WIN_POPUP_PATIENCE = 30.0;
 
 GameMgr* Manager() {
     return GameMgr::HasInstance() ? GameMgr::Instance() : nullptr;
@@ -92,7 +97,8 @@ Rest BoardRest(const GameMgr& mgr) {
         if (!challenge && (b->IsReleasing || b->IsPreCompleted)) return Rest::Busy;
         for (const Cat* c : b->Cats())
             if (c->IsJumping()) return Rest::Busy;
-        if (!challenge && b->IsCompleted()) pending = true;
+        // Complete but not yet released (normal) or marked (challenge): a lock wait takes it soon.
+        if (b->IsCompleted() && !(challenge && b->IsReleasing)) pending = true;
     }
     if (ItemsInFlight()) return Rest::Busy;
     return pending ? Rest::ReleasePending : Rest::Idle;
@@ -144,6 +150,7 @@ std::string Describe(const Rules::Puzzle& p) {
         }
         s += ']';
         if (branch.PrisonGroup >= 0) s += fmt::format("P{}", branch.PrisonGroup);
+        if (branch.Frozen) s += 'F';
     }
     return s;
 }
@@ -220,6 +227,16 @@ engine::Status PressIn(engine::GameObject& popup, const char* name) {
     for (auto* button : popup.GetComponentsInChildren<engine::Button>())
         if (button->gameObject().Name() == name) return button->Press();
     return engine::Status::Failure(fmt::format("no button '{}' on popup '{}'", name, popup.Name()));
+}
+
+// The popups that end a won level and lead to the next one.
+// The buttons that lead from a level-end popup to the next level, in the order tried; none for the
+// other popups. The challenge win popup's button is the plain "btnContinue" until its own lands.
+std::vector<const char*> NextButtons(const std::string& popup) {
+    if (popup == "PopupWin") return {"btnCollect"};
+    if (popup == "PopupComplete" || popup == "PopupChallengeReward") return {"btnNext"};
+    if (popup == "PopupWinChallenge") return {"btnNext", "btnContinue"};
+    return {};
 }
 
 }  // namespace
@@ -316,12 +333,14 @@ AutoplayReport Autoplayer::Play(int levels) {
             if (_out) *_out << report.Failure << "\n";
             return report;
         }
+        if (_settings.Challenge) EnterChallenge();
         for (int i = 0; i < levels; ++i) {
             report.Won.push_back(PlayLevel(i + 1 == levels));
             const AutoplayLevel& l = report.Won.back();
             if (_settings.OnLevelWon) _settings.OnLevelWon(l);
             if (_out)
-                *_out << fmt::format("level {}: moves {}, coins {}, {:.1f} s", l.Level, l.Moves, l.Coins,
+                *_out << fmt::format("{}level {}: moves {}, coins {}, {:.1f} s",
+                                     _settings.Challenge ? "challenge " : "", l.Level, l.Moves, l.Coins,
                                      l.Seconds)
                       << "\n";
         }
@@ -338,24 +357,46 @@ AutoplayReport Autoplayer::Play(int levels) {
             total += l.Seconds;
             plans += l.Plans;
         }
-        *_out << fmt::format("autoplay: {} of {} levels won, {:.1f} s of game time, {} solver runs",
-                             report.Won.size(), levels, total, plans)
+        *_out << fmt::format("autoplay: {} of {} {}levels won, {:.1f} s of game time, {} solver runs",
+                             report.Won.size(), levels, _settings.Challenge ? "challenge " : "", total, plans)
               << "\n";
     }
     return report;
 }
 
+void Autoplayer::EnterChallenge() {
+    GameMgr* mgr = Manager();
+    if (!mgr || mgr->IsChallengeMode()) return;
+    // The HUD's button, as a player enters; before it unlocks the run goes in all the same.
+    engine::Button* button = engine::Button::Find("btnChallenge");
+    if (!UnlockChallengeOnLevel::IsUnlocked() || !button || !button->Press()) {
+        if (_out)
+            *_out << fmt::format("autoplay: the challenge button is locked until level {}; entering directly",
+                                 UnlockChallengeOnLevel::DEFAULT_UNLOCK_LEVEL)
+                  << "\n";
+        mgr->StartChallenge();
+    }
+    if (!mgr->IsChallengeMode()) throw Failure{"autoplay: challenge play did not start"};
+}
+
 AutoplayLevel Autoplayer::PlayLevel(bool last) {
     auto& player = Progress::Player();
+    const bool challenge = _settings.Challenge;
     LevelRun run;
-    run.Level = player.CurrentLevel;
+    // Challenge levels are shown counted from 1; the win event names the progress number before it.
+    run.Level = challenge ? player.ChallengeLevel + 1 : player.CurrentLevel;
+    const int wonEventLevel = challenge ? run.Level - 1 : run.Level;
     run.StartFrame = _frames;
     run.StartCoins = player.CurrentCoin;
 
     int levelsStarted = 0;
-    auto onStarted = GameMgr::OnLevelStarted.Subscribe([&](int) { ++levelsStarted; });
-    auto onWon = GameMgr::OnLevelUp.Subscribe([&](int level) {
-        if (run.Won || level != run.Level) return;
+    auto onStarted =
+        (challenge ? GameMgr::OnChallengeLevelStarted : GameMgr::OnLevelStarted).Subscribe([&](int) {
+            ++levelsStarted;
+        });
+    auto& levelUp = challenge ? GameMgr::OnChallengeLevelUp : GameMgr::OnLevelUp;
+    auto onWon = levelUp.Subscribe([&](int level) {
+        if (run.Won || level != wonEventLevel) return;
         run.Won = true;
         run.WinFrame = _frames;
         GameMgr* mgr = Manager();
@@ -433,23 +474,26 @@ AutoplayLevel Autoplayer::PlayLevel(bool last) {
             restFrames = 0;
             auto* popups = PopupMgr::Instance();
             engine::GameObject* popup = popups ? popups->CurrentPopup() : nullptr;
+            if (popupSince < 0) popupSince = Now();
             if (popup && Now() - lastPress >= POPUP_PRESS_INTERVAL) {
                 lastPress = Now();
                 const std::string& name = popup->Name();
-                bool winPopup = name == "PopupWinChallenge";
                 // The level-end popups start the next level themselves, by the button they show
                 // after a while; until it shows, the run waits for the next press.
-                const char* next = name == "PopupWin"        ? "btnCollect"
-                                   : name == "PopupComplete" ? "btnNext"
-                                                             : nullptr;
+                std::vector<const char*> next = NextButtons(name);
                 if (name == "PopupLose") Fail(run.Level, "lost: the lose popup opened");
                 // The retry offer comes with a board that has no whole-run move left; the plan may
                 // still go on with a split move, so it is closed and play continues.
-                if (next) {
-                    (void)PressIn(*popup, next);
-                } else if (!PressIn(*popup, winPopup ? "btnContinue" : "btnClose")) {
+                if (!next.empty()) {
+                    bool pressed = std::any_of(next.begin(), next.end(), [&](const char* button) {
+                        return PressIn(*popup, button).Ok();
+                    });
+                    if (!pressed && Now() - popupSince > WIN_POPUP_PATIENCE) {
+                        popups->HidePopup();
+                        mgr->ForceRestart();
+                    }
+                } else if (!PressIn(*popup, "btnClose")) {
                     popups->HidePopup();
-                    if (winPopup) mgr->ForceRestart();
                 }
                 replan();
             }
@@ -597,6 +641,12 @@ int RunAutoplay(AppLoop& loop, int levels, std::ostream& out) {
     return player.Play(levels).ExitCode;
 }
 
+AutoplaySettings AutoplaySettingsFor(const Options& options) {
+    AutoplaySettings settings;
+    settings.Challenge = options.AutoplayChallenge;
+    return settings;
+}
+
 int RunAutoplay(AppLoop& loop, const Options& options) {
     int code = 0;
     if (options.Backend == BackendKind::Window) {
@@ -610,10 +660,12 @@ int RunAutoplay(AppLoop& loop, const Options& options) {
                 next = std::max(next + frame, std::chrono::steady_clock::now() - frame);
                 loop.Frame(AppLoop::FIXED_FRAME);
             },
-            {}, &std::cout);
+            AutoplaySettingsFor(options), &std::cout);
         code = player.Play(options.Autoplay.value_or(1)).ExitCode;
     } else {
-        code = RunAutoplay(loop, options.Autoplay.value_or(1), std::cout);
+        Autoplayer player([&loop] { loop.Frame(AppLoop::FIXED_FRAME); }, AutoplaySettingsFor(options),
+                          &std::cout);
+        code = player.Play(options.Autoplay.value_or(1)).ExitCode;
     }
     if (!options.Screenshot.empty()) {
         if (auto err = loop.Screenshot(options.Screenshot); !err.empty()) {
