@@ -112,7 +112,7 @@ std::function<void(ButtonBooster*)> Flow(Op op) {
 void BuildBoosterButtons(PlayerDataSO& player) {
     auto* root = BoosterCanvasRoot("BoosterHud", SortingLayer::UI, 1);
     // Above the banner's strip; the item booster joins the row only on obstacle levels.
-    auto* bar = UiKit::Node(&T(root), "boosterBar", {{0.5f, 0}, {0, 330}, {1300, 210}});
+    auto* bar = UiKit::Node(&T(root), "boosterBar", {{0.5f, 0}, {0, 370}, {1300, 210}});
     constexpr float GAP = 300;
     bar->AddComponent<CenterRow>()->spacing = GAP;
     auto& t = T(bar);
