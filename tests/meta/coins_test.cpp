@@ -12,8 +12,11 @@
 #include "meta/CoinBar.h"
 #include "meta/CoinSpending.h"
 #include "meta/UICoinMgr.h"
+#include "sdk/ads/AdsManager.h"
+#include "sdk/kernel/Kernel.h"
 #include "shell/IngameNotify.h"
 #include "shell/PopupMgr.h"
+#include "tests/support/FakeAdNetwork.h"
 
 namespace meta_test {
 namespace {
@@ -152,7 +155,7 @@ TEST_F(CoinsTest, TheCoinsFlyIntoTheCoinBarWhichSwells) {
     // And the number on the bar follows the count within a second of the last landing.
     harness->Seconds(1.3);
     EXPECT_EQ(player->DisplayCoin(), 4);
-    EXPECT_EQ(State()["displayCoin"], 4);
+    EXPECT_EQ(ShellState()["displayCoin"], 4);
 }
 
 // Undo takes the coins of the branch back; coins still waiting or in the air vanish and add nothing.
@@ -281,7 +284,7 @@ TEST_P(Spending, TakesTheCoinsOrSaysTheyAreShort) {
     }
     EXPECT_EQ(Count("notice"), c.spent ? 0 : 1);
     EXPECT_EQ(Count("sound", "id", "SFX_NOTIFY_NOTENOUGHCOIN"), c.spent ? 0 : 1);
-    EXPECT_EQ(State()["notice"], c.spent ? Json(nullptr) : Json("鱼币不足！"));
+    EXPECT_EQ(ShellState()["notice"], c.spent ? Json(nullptr) : Json("鱼币不足！"));
 
     harness->Seconds(0.5);
     EXPECT_EQ(player->DisplayCoin() > c.left, c.spent) << "the shown number counts down over a second";
@@ -303,7 +306,54 @@ TEST_F(CoinsTest, ACoinShortWithoutANoticeInTheSceneStaysQuiet) {
     EXPECT_FALSE(Velloran::SpendCoins(6, "skin", "cat_1"));
     EXPECT_EQ(player->CurrentCoin, 5);
     EXPECT_EQ(Count("notice"), 0);
-    EXPECT_TRUE(State()["notice"].is_null());
+    EXPECT_TRUE(ShellState()["notice"].is_null());
+}
+
+}  // namespace
+}  // namespace meta_test
+
+namespace meta_test {
+namespace {
+
+using F = Korvex::Clients::AdFormat;
+
+// Through the ad policy: a ready video passes the check and, once watched, pays a reward whose
+// burst closes the popup on screen; with no video to show the check says so and nothing is offered.
+TEST_F(CoinsTest, ARewardedVideoPaysABurstThatClosesThePopup) {
+    auto& network = testing_support::MakeRewardedVideoReady(*harness);
+    auto& ads = Kernel::Resolve<AdsManager>();
+    Velloran::PopupMgr::Instance()->ShowRetry();
+    harness->Seconds(0.6);
+    Drain();
+    events.clear();
+
+    ASSERT_TRUE(Velloran::IngameNotify::CheckVideoLoaded());
+    EXPECT_EQ(Count("notice"), 0);
+    int received = 0;
+    auto r = UICoinMgr::OnAdRewardReceived.Subscribe([&] { ++received; });
+    ads.ShowVideoAds(
+        [this] {
+            player->AddCoinImmediately(60);
+            UICoinMgr::Current()->SpawnWin(6);
+        },
+        "get_coin");
+    harness->Frames(2);
+    ASSERT_TRUE(network.Reward());
+    // The network has no next video to give.
+    network.SetMode(F::Rewarded, testing_support::FakeAdNetwork::Mode::Fail);
+    ASSERT_TRUE(network.Close(F::Rewarded));
+    EXPECT_EQ(player->CurrentCoin, 60);
+    EXPECT_EQ(Count("coin_burst", "burst", "win"), 1);
+    harness->Seconds(2);
+    EXPECT_EQ(received, 1);
+    EXPECT_EQ(Velloran::PopupMgr::Instance()->CurrentPopup(), nullptr);
+    EXPECT_FLOAT_EQ(player->DisplayCoinTarget(), 60.0f);
+
+    // No next video: the check refuses and tells the player.
+    harness->Seconds(5);
+    ASSERT_FALSE(ads.IsVideoAdsReady());
+    EXPECT_FALSE(Velloran::IngameNotify::CheckVideoLoaded());
+    EXPECT_EQ(ShellState()["notice"], Velloran::IngameNotify::instance->strNoVideo_);
 }
 
 }  // namespace

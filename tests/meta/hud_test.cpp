@@ -33,14 +33,14 @@ class HudTest : public MetaTest {};
 TEST_F(HudTest, TwoNoticesInQuickSuccession) {
     auto* notice = IngameNotify::instance;
     ASSERT_NE(notice, nullptr);
-    EXPECT_TRUE(State()["notice"].is_null());
+    EXPECT_TRUE(ShellState()["notice"].is_null());
     IngameNotify::OnThrowNotEnoughCoin();
-    EXPECT_EQ(State()["notice"], "鱼币不足！");
+    EXPECT_EQ(ShellState()["notice"], "鱼币不足！");
     harness->Seconds(0.4);
     EXPECT_NEAR(NoticePanel().transform().LocalScale().x, 1.0f, 1e-4);
 
     notice->ThrowChallengeLocked();
-    EXPECT_EQ(State()["notice"], "Unlock At Level 10");
+    EXPECT_EQ(ShellState()["notice"], "Unlock At Level 10");
     EXPECT_EQ(NoticePanel().transform().LocalScale().x, 0.0f);
     harness->Frames(1);
     float early = NoticePanel().transform().LocalScale().x;
@@ -48,13 +48,14 @@ TEST_F(HudTest, TwoNoticesInQuickSuccession) {
     EXPECT_LT(early, 0.5f);
     harness->Seconds(0.45);  // held: 0.2 s growing, 0.3 s still
     EXPECT_NEAR(NoticePanel().GetComponent<engine::CanvasGroup>()->Alpha, 1.0f, 1e-4);
-    EXPECT_EQ(State()["notice"], "Unlock At Level 10") << "the first notice's end must not hide the second";
+    EXPECT_EQ(ShellState()["notice"], "Unlock At Level 10")
+        << "the first notice's end must not hide the second";
     harness->Seconds(0.3);  // falling and fading
     auto* rect = NoticePanel().GetComponent<engine::RectTransform>();
     EXPECT_LT(rect->AnchoredPosition().y, 0.0f);
     EXPECT_LT(NoticePanel().GetComponent<engine::CanvasGroup>()->Alpha, 1.0f);
     harness->Seconds(0.3);
-    EXPECT_TRUE(State()["notice"].is_null());
+    EXPECT_TRUE(ShellState()["notice"].is_null());
     EXPECT_NEAR(rect->AnchoredPosition().y, IngameNotify::FALL_TO_Y, 1e-3);
 
     EXPECT_EQ(Count("sound", "id", "SFX_NOTIFY_NOTENOUGHCOIN"), 2);
@@ -64,7 +65,7 @@ TEST_F(HudTest, TwoNoticesInQuickSuccession) {
     // Once more after it ended: from the start again, where it started.
     notice->ThrowIsComingSoon();
     harness->Seconds(0.4);
-    EXPECT_EQ(State()["notice"], "Coming Soon!");
+    EXPECT_EQ(ShellState()["notice"], "Coming Soon!");
     EXPECT_NEAR(rect->AnchoredPosition().y, 120.0f, 1e-3);
     EXPECT_NEAR(NoticePanel().GetComponent<engine::CanvasGroup>()->Alpha, 1.0f, 1e-4);
 }
@@ -83,14 +84,14 @@ TEST_F(HudTest, EveryNoticeShowsItsText) {
     };
     for (auto [call, text] : cases) {
         (n->*call)();
-        EXPECT_EQ(State()["notice"], text);
+        EXPECT_EQ(ShellState()["notice"], text);
     }
     EXPECT_EQ(Count("sound", "id", "SFX_NOTIFY_NOTENOUGHCOIN"), 6);
 }
 
 TEST_F(HudTest, NoVideoReadySaysSo) {
     EXPECT_FALSE(IngameNotify::CheckVideoLoaded());
-    EXPECT_EQ(State()["notice"], IngameNotify::instance->strNoVideo_);
+    EXPECT_EQ(ShellState()["notice"], IngameNotify::instance->strNoVideo_);
 }
 
 TEST_F(HudTest, TheLevelLabelFollowsTheLevelAndHidesInTheStory) {
@@ -171,14 +172,14 @@ TEST_F(HudTest, TheHomePanelBlocksTheBoard) {
     ASSERT_TRUE(engine::Input::PressButton("btnHome").Ok());
     EXPECT_EQ(Mgr().ShowingPopupCount(), 1);
     Tap(0);
-    EXPECT_TRUE(Cmd({{"cmd", "state"}})["selected"].is_null());
+    EXPECT_TRUE(State()["selected"].is_null());
     std::size_t viewsBefore = Screens().size();
     ASSERT_TRUE(engine::Input::PressButton("btnPlay").Ok());
     EXPECT_EQ(Mgr().ShowingPopupCount(), 0);
     ASSERT_EQ(Screens().size(), viewsBefore + 1);
     EXPECT_EQ(Screens().back(), "Ingame");
     Tap(0);
-    EXPECT_EQ(Cmd({{"cmd", "state"}})["selected"], 0);
+    EXPECT_EQ(State()["selected"], 0);
 }
 
 TEST_F(HudTest, APopupsCoinBarSlidesInAndOut) {

@@ -1,4 +1,4 @@
-#include "tests/shell/ShellFixture.h"
+#include "tests/shell/GameSceneFixture.h"
 
 #include <array>
 #include <cstdint>
@@ -25,36 +25,6 @@ namespace {
 
 using Velloran::GameMgr;
 using Velloran::PopupMgr;
-
-// The board's game scene with the shell's HUD and popups, on the board's fixture levels.
-class GameSceneTest : public ShellTest {
-protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        engine::Random::Seed(1234);
-        auto status = Velloran::SetLevelFiles(VELLORAN_TEST_DATA_DIR "/core/levels.json",
-                                              VELLORAN_TEST_DATA_DIR "/core/challenge_levels.json");
-        ASSERT_TRUE(status.Ok()) << status.Error();
-        player = std::make_unique<Velloran::PlayerDataSO>();
-        player->InitData();
-        player->CurrentLevel = 6;
-        Velloran::Progress::UsePlayer(player.get());
-        Velloran::RegisterBoardCommands();
-        Velloran::LoadShellSkeletons();
-        // The built art, for the tests that look at a picture.
-        engine::Resources::SetContentRoot(VELLORAN_BINARY_DIR "/content");
-        engine::Sprite::ClearCache();
-        Velloran::BuildGameScene();
-        Velloran::BuildGameHud();
-        harness->Frames(1);
-        harness->Seconds(1.1);
-    }
-    Json State() { return (*engine::automation::Find("state"))(Json{{"cmd", "state"}}); }
-    void Tap(int branch) { (*engine::automation::Find("tap"))(Json{{"cmd", "tap"}, {"branch", branch}}); }
-    GameMgr& Mgr() { return *GameMgr::Instance(); }
-
-    std::unique_ptr<Velloran::PlayerDataSO> player;
-};
 
 TEST_F(GameSceneTest, AWinOpensTheWinPopupThatBlocksPlayUntilItContinues) {
     int level = player->CurrentLevel;
