@@ -20,6 +20,9 @@
 #include "engine/ui/Toggle.h"
 #include "meta/Coin.h"
 #include "meta/CoinBar.h"
+#include "meta/PopupComplete.h"
+#include "meta/PopupCongrats.h"
+#include "meta/PopupWin.h"
 #include "meta/UICoinMgr.h"
 #include "shell/BoosterHud.h"
 #include "shell/CloseAfterAnimDone.h"
@@ -101,20 +104,14 @@ void BuildManagedPopups(PopupMgr& mgr) {
     auto* filler = UiKit::Filler(&root->transform(), "blackFiller", OVERLAY, false);
     mgr.blackFiller = filler;
 
-    auto* win = PopupBox(&root->transform(), "PopupWin", "Level complete!");
-    UiKit::OnClick(BoxButton(win, "btnContinue", "Next", {0, -250}), ContinueAfterWin);
-    Screen(win, "PopupWin");
-    mgr.popupWin = win;
+    BuildPopupWin(mgr);
 
     auto* winChallenge = PopupBox(&root->transform(), "PopupWinChallenge", "Challenge won!");
     UiKit::OnClick(BoxButton(winChallenge, "btnContinue", "Next", {0, -250}), ContinueAfterWin);
     Screen(winChallenge, "PopupWinChallenge");
     mgr.popupWinChallenge = winChallenge;
 
-    auto* complete = PopupBox(&root->transform(), "PopupComplete", "Well done!");
-    UiKit::OnClick(BoxButton(complete, "btnContinue", "Next", {0, -250}), ContinueAfterWin);
-    Screen(complete, "PopupComplete");
-    mgr.popupComplete = complete;
+    BuildPopupComplete(mgr);
 
     auto* lose = PopupBox(&root->transform(), "PopupLose", "Boom! Level lost");
     UiKit::OnClick(BoxButton(lose, "btnRetry", "Retry", {0, -250}), RestartFromPopup);
@@ -282,6 +279,7 @@ void BuildGameHud() {
     if (!mgr) mgr = engine::GameObject::Create("PopupMgr")->AddComponent<PopupMgr>();
     if (!mgr->blackFiller) BuildManagedPopups(*mgr);
 
+    BuildPopupCongrats();
     auto* small = BuildSmallPopups();
     auto* home = BuildHome();
     g_small = small;

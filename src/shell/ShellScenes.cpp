@@ -23,6 +23,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "meta/PopupCongrats.h"
+#include "meta/PopupWin.h"
 #include "sdk/analytics/KorvexFirebaseController.h"
 #include "sdk/kernel/KernelObject.h"
 #include "sdk/remote_config/FirebaseRemoteConfig.h"
@@ -198,6 +200,14 @@ engine::automation::Json ShellStateJson() {
     s["scene"] = engine::World::Get().ActiveScene().Name();
     auto* mgr = PopupMgr::Instance();
     s["popup"] = mgr && mgr->CurrentPopup() ? Json(mgr->CurrentPopup()->Name()) : Json(nullptr);
+    // The purchase popup shows over whatever is open.
+    if (auto* congrats = PopupCongrats::Instance(); congrats && congrats->IsOpen())
+        s["popup"] = "PopupCongrats";
+    if (auto* win = PopupWin::Current())
+        s["winPopup"] = {{"plain", win->IsPlain()},
+                         {"progress", win->ShownProgress()},
+                         {"bonusShown", win->BonusShown()},
+                         {"nextShown", win->NextShown()}};
     auto* small = FindSmallPopupManager();
     s["smallPopup"] =
         small && small->ActivePopup() ? Json(small->ActivePopup()->gameObject().Name()) : Json(nullptr);

@@ -219,11 +219,12 @@ TEST_F(RemoteValuesServerTest, FailedFetchesSayWhyInOneLineAndChangeNothing) {
     struct Case {
         std::string url;
         const char* detail;
+        std::chrono::milliseconds timeout = 5s;  // only the slow answer should meet its time-out
     };
     const std::vector<Case> cases = {
         {server.Url("/500"), "HTTP 500"},
         {server.Url("/absent"), "HTTP 404"},
-        {server.Url("/slow"), "time-out"},
+        {server.Url("/slow"), "time-out", 300ms},
         {server.Url("/cut"), "cut short"},
         {server.Url("/html"), "not JSON"},
         {server.Url("/huge"), "larger than"},
@@ -231,7 +232,7 @@ TEST_F(RemoteValuesServerTest, FailedFetchesSayWhyInOneLineAndChangeNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        auto client = Client(c.url, 300ms);
+        auto client = Client(c.url, c.timeout);
         client->SetDefaults({{"interstitial_time_gap", std::int64_t{30}}});
         errors.clear();
         EXPECT_EQ(Fetch(*client), FetchOutcome::Faulted);

@@ -8,6 +8,7 @@
 #include "core/rules/LevelPuzzle.h"
 #include "data/LevelData.h"
 #include "engine/io/AtomicFile.h"
+#include "tests/support/TempFolder.h"
 #include "tools/levels/Chart.h"
 #include "tools/levels/Ramp.h"
 #include "tools/levels/RandomPlayer.h"
@@ -176,7 +177,8 @@ TEST(RandomPlayerTest, LuckClearsEasyBoardsAndNeverBeatsABomb) {
 TEST(ChartTest, MissingGnuplotIsOneClearLine) {
     Chart chart;
     chart.Series.push_back({"a", "#000000", false, 7, {{1, 2}}});
-    const auto path = std::filesystem::temp_directory_path() / "velloran-chart-test-missing.png";
+    testing_support::TempFolder dir("velloran-chart-test");
+    const auto path = dir / "missing.png";
     const auto st = DrawChartPng(chart, path.string(), "velloran-no-such-gnuplot");
     ASSERT_FALSE(st);
     EXPECT_EQ(st.Error(),
@@ -188,10 +190,9 @@ TEST(ChartTest, MissingGnuplotIsOneClearLine) {
 
 TEST(ChartTest, TextsReachGnuplotAsTextOnly) {
     if (!ProgramOnPath("gnuplot")) GTEST_SKIP() << "gnuplot is not installed (scripts/bootstrap)";
-    const auto dir = std::filesystem::temp_directory_path() / "velloran-chart-test";
-    std::filesystem::create_directories(dir);
+    // A folder of its own: other builds may run this test at the same time.
+    testing_support::TempFolder dir("velloran-chart-test");
     const auto marker = dir / "touched";
-    std::filesystem::remove(marker);
     Chart chart;
     // A title that would run a command if it were pasted into the script unquoted.
     chart.Title = "it's'; system('touch " + marker.string() + "'); print '";
@@ -207,7 +208,6 @@ TEST(ChartTest, TextsReachGnuplotAsTextOnly) {
     auto bytes = engine::ReadFile(png);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes.Value().substr(1, 3), "PNG");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

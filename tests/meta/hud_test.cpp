@@ -151,7 +151,9 @@ TEST_F(HudTest, HudButtonsStepAsideForPopupsAndWins) {
     EXPECT_TRUE(Find("btnSetting")->GetComponent<engine::Button>()->Interactable());
     harness->Seconds(2.5);
     EXPECT_FALSE(Mgr().IsWinTransitioning());
-    ASSERT_TRUE(engine::Input::PressButton("btnContinue").Ok());
+    // The win popup's next button comes a frame later, or after the bonus button's gap.
+    for (int f = 0; f < 180 && !engine::Button::Find("btnCollect"); ++f) harness->Frames(1);
+    ASSERT_TRUE(engine::Input::PressButton("btnCollect").Ok());
     harness->Frames(1);
     EXPECT_TRUE(retry->GetComponent<engine::Button>()->Interactable());
 }
