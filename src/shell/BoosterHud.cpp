@@ -112,7 +112,7 @@ std::function<void(ButtonBooster*)> Flow(Op op) {
 void BuildBoosterButtons(PlayerDataSO& player) {
     auto* root = BoosterCanvasRoot("BoosterHud", SortingLayer::UI, 1);
     // Above the banner's strip; the item booster joins the row only on obstacle levels.
-    auto* bar = UiKit::Node(&T(root), "boosterBar", {{0.5f, 0}, {0, 330}, {1300, 210}});
+    auto* bar = UiKit::Node(&T(root), "boosterBar", {{0.5f, 0}, {0, 370}, {1300, 210}});
     constexpr float GAP = 300;
     bar->AddComponent<CenterRow>()->spacing = GAP;
     auto& t = T(bar);
@@ -316,15 +316,15 @@ void BuildShopWindow() {
     // Inset from the screen's edges; the frame's middle stretches with the screen's height.
     auto* window = UiKit::StretchNode(&T(overlay), "window");
     auto* rect = window->GetComponent<engine::RectTransform>();
-    rect->SetSizeDelta({-80, -360});
-    rect->SetAnchoredPosition({0, -40});
+    rect->SetSizeDelta({-80, -460});  // 220 from the top, 240 from the bottom, clear of the banner
+    rect->SetAnchoredPosition({0, 10});
     shop->window = window;
     auto& w = T(window);
     auto* mid = UiKit::Node(&w, "frameMid", {{0.5f, 0.5f}, {0, -60}, {1360, 0}});
     mid->AddComponent<engine::Image>()->SetSprite("ui/shop_frame_mid");
     auto* midRect = mid->GetComponent<engine::RectTransform>();
     midRect->SetAnchors({0.5f, 0}, {0.5f, 1});
-    midRect->SetSizeDelta({1360, -360});
+    midRect->SetSizeDelta({1360, -350});  // overlaps the caps, so no seam shows
     UiKit::Picture(&w, "frameTop", "ui/shop_frame_top", {{0.5f, 1}, {0, -120}, {1360, 240}});
     UiKit::Picture(&w, "frameBottom", "ui/shop_frame_bottom", {{0.5f, 0}, {0, 60}, {1360, 120}});
     UiKit::Label(&w, "txtTitle", "Shop", 100, {{0.5f, 1}, {0, -105}, {700, 150}});

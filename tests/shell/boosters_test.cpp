@@ -8,6 +8,11 @@
 #include "meta/ButtonBooster.h"
 #include "meta/PopupBooster.h"
 #include "meta/UIBoosterEffectMgr.h"
+#include "sdk/ads/AdsManager.h"
+#include "sdk/clients/AdNetworkClient.h"
+#include "sdk/kernel/Kernel.h"
+#include "sdk/kernel/KernelObject.h"
+#include "tests/support/FakeAdNetwork.h"
 
 namespace shell_test {
 namespace {
@@ -172,24 +177,76 @@ TEST_F(BoosterTest, ABoughtBoosterRisesThenShrinksIntoItsButtonAndSparkles) {
     EXPECT_NEAR(icon->Position().y, target.y + 50, 1);
 }
 
-TEST_F(BoosterTest, ThirdRewardedVideoGrantsTheBoosterAndStartsTheCountAgain) {
-    StartAt(6);
+// Rewarded videos through the ad policy and the fake network.
+class BoosterVideoTest : public BoosterTest {
+protected:
+    void SetUp() override {
+        BoosterTest::SetUp();
+        StartAt(6);
+        BuildKernelObject();  // the whole SDK object, so that the claim events reach analytics
+        network = &testing_support::MakeRewardedVideoReady(*harness);
+    }
+    // Waits for the next video, asks for it with the popup's button and watches it to its end.
+    void WatchOne() {
+        auto* ads = Kernel::ResolveDirty<AdsManager>();
+        for (int f = 0; f < 600 && !ads->IsVideoAdsReady(); ++f) harness->Frames(1);
+        ASSERT_TRUE(ads->IsVideoAdsReady());
+        ASSERT_TRUE(Press("btnAd").Ok());
+        harness->Frames(2);
+        ASSERT_TRUE(network->Reward());
+        ASSERT_TRUE(network->Close(Korvex::Clients::AdFormat::Rewarded));
+        harness->Frames(1);
+    }
+    testing_support::FakeAdNetwork* network = nullptr;
+};
+
+TEST_F(BoosterVideoTest, ThirdRewardedVideoGrantsTheBoosterAndStartsTheCountAgain) {
     player->BoosterSkipData->UsageNumber = 0;
     harness->Frames(1);
     ASSERT_TRUE(Press("btnSkipBooster").Ok());
-    auto* popup = Find<PopupBooster>("PopupBooster");
     ASSERT_EQ(player->BoosterSkipData->AdMax, 3);
     for (const char* shown : {"1/3", "2/3"}) {
-        popup->ReceiveAdReward(player->BoosterSkipData, 1);
+        WatchOne();
         EXPECT_EQ(TextOf("txtAds"), shown);
         EXPECT_EQ(player->BoosterSkipData->UsageNumber, 0);
     }
-    popup->ReceiveAdReward(player->BoosterSkipData, 1);
+    WatchOne();
     EXPECT_EQ(TextOf("txtAds"), "0/3");
     EXPECT_EQ(player->BoosterSkipData->AdWatched, 0);
     EXPECT_EQ(player->BoosterSkipData->UsageNumber, 1);
     EXPECT_EQ(Find<Velloran::UIBoosterEffectMgr>("UIBoosterEffectMgr")->Flying(), 1);
-    ASSERT_EQ(BoughtEvents().size(), 1u);
+    auto bought = BoughtEvents();
+    ASSERT_EQ(bought.size(), 1u);
+    EXPECT_EQ(bought[0]["source"], "ad");
+
+    // Each video was claimed for boosters, and its own record names the booster at its placement.
+    EXPECT_EQ(analytics->Named("show_claim_progress").size(), 3u);
+    EXPECT_EQ(std::get<std::string>(*analytics->Last("show_claim_progress")->Value("action")), "get_booster");
+    int named = 0;
+    for (const auto& e : analytics->Events) {
+        auto at = e.Value("placement");
+        auto booster = e.Value("reward_booster");
+        if (at && booster && std::get<std::string>(*at) == "get_booster" &&
+            std::get<std::string>(*booster) == "skip_level")
+            ++named;
+    }
+    EXPECT_GE(named, 3);
+}
+
+TEST_F(BoosterVideoTest, AVideoClosedEarlyCountsNothing) {
+    player->BoosterUndoData->UsageNumber = 0;
+    player->BoosterUndoData->AdMax = 1;
+    harness->Frames(1);
+    // The undo button waits for a move; the popup is asked for as an empty button asks.
+    Velloran::ButtonBooster::OnBoosterPopupOpened.Invoke(player->BoosterUndoData);
+    ASSERT_EQ(Shell()["popup"], "PopupBooster");
+    ASSERT_TRUE(Press("btnAd").Ok());
+    harness->Frames(2);
+    ASSERT_TRUE(network->Close(Korvex::Clients::AdFormat::Rewarded));
+    harness->Frames(1);
+    EXPECT_EQ(player->BoosterUndoData->AdWatched, 0);
+    EXPECT_EQ(player->BoosterUndoData->UsageNumber, 0);
+    EXPECT_EQ(TextOf("txtAds"), "0/1");
 }
 
 TEST_F(BoosterTest, WithoutAReadyVideoTheAdButtonAsksForNothing) {
