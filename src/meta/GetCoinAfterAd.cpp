@@ -108,9 +108,16 @@ engine::Button* BuildFreeCoinsButton(engine::Transform& parent, const std::strin
 engine::Button* AddFreeCoinsToShop(PopupShop& shop) {
     auto* window = shop.window.Get();
     if (!window) return nullptr;
-    auto* corner = UiKit::Node(&window->transform(), "freeCoins", {{0, 1}, {215, -100}, {480, 170}});
+    // Above the window, where the level label sits while the shop is closed: the title band holds
+    // the coin bar, the title and the close button.
+    auto* corner = UiKit::Node(&window->transform(), "freeCoins", {{0.5f, 1}, {0, 150}, {480, 170}});
     corner->transform().SetLocalScale(0.72f);
-    return BuildFreeCoinsButton(corner->transform(), "btnFreeCoins", {0, 0});
+    auto* button = BuildFreeCoinsButton(corner->transform(), "btnFreeCoins", {0, 0});
+    // Its counter sits on the dimmed game screen, not on a light panel.
+    if (auto* limit = button->transform().Find("txtDailyLimit"))
+        if (auto* text = limit->gameObject().GetComponent<engine::Text>())
+            text->SetColor(engine::Color::White());
+    return button;
 }
 
 }  // namespace Velloran

@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/input/Input.h"
 #include "engine/platform/Backend.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "meta/Coin.h"
 #include "shell/IngameNotify.h"
+#include "shell/PopupShop.h"
 
 namespace meta_test {
 namespace {
@@ -94,6 +96,26 @@ TEST_P(HudLook, TheCoinBarAndTheNoticeFitAndKeepClear) {
         auto path = std::filesystem::path(dir) / (std::string("hud_") + shape.name + ".png");
         auto status = backend->SaveScreenshot(path);
         EXPECT_TRUE(status.Ok()) << status.Error();
+    }
+}
+
+// The shop's own coin bar, title and close button share its title band; the free-coins offer must
+// not sit on any of them (it once covered the coin bar).
+TEST_P(HudLook, TheShopsFreeCoinsOfferKeepsClearOfItsTitleBand) {
+    const auto& shape = GetParam();
+    ASSERT_TRUE(engine::Input::PressButton("btnShop").Ok());
+    harness->Seconds(1);
+    auto* shop = Velloran::PopupShop::Instance();
+    ASSERT_NE(shop, nullptr);
+    auto* offer = engine::FindObject("btnFreeCoins");
+    ASSERT_NE(offer, nullptr);
+    Box offerBox = OnScreen(*offer);
+    EXPECT_TRUE(offerBox.x0 >= 0 && offerBox.y0 >= 0 && offerBox.x1 <= shape.width) << "off screen";
+    EXPECT_FALSE(offerBox.Overlaps(OnScreen(*shop->coinBar.Get()))) << "covers the coin bar";
+    for (const char* name : {"txtTitle", "btnCloseShop"}) {
+        auto* other = engine::FindObject(name);
+        ASSERT_NE(other, nullptr) << name;
+        EXPECT_FALSE(offerBox.Overlaps(OnScreen(*other))) << "covers " << name;
     }
 }
 
