@@ -36,6 +36,7 @@
 #include "sdk/clients/HouseAds.h"
 #include "sdk/kernel/SdkCommands.h"
 #include "sdk/remote_config/RemoteValues.h"
+#include "shell/BoosterHud.h"
 #include "shell/SDKManager.h"
 #include "shell/ShellScenes.h"
 
@@ -195,6 +196,7 @@ int AppLoop::Init(const Options& options) {
     RegisterBoardCommands();
     RegisterDataCommands();
     RegisterSdkCommands();
+    RegisterShopCommands();
     RegisterAdsCommands(
         [](const std::string& placement) { return SDKManager::Instance()->ShowInterstitial(placement); });
     // A document named on the command line is outside input: the client fetches it like any

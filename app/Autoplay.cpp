@@ -423,11 +423,18 @@ AutoplayLevel Autoplayer::PlayLevel(bool last) {
             if (popup && Now() - lastPress >= POPUP_PRESS_INTERVAL) {
                 lastPress = Now();
                 const std::string& name = popup->Name();
-                bool winPopup = name == "PopupWin" || name == "PopupWinChallenge" || name == "PopupComplete";
+                bool winPopup = name == "PopupWinChallenge";
+                // The level-end popups start the next level themselves, by the button they show
+                // after a while; until it shows, the run waits for the next press.
+                const char* next = name == "PopupWin"        ? "btnCollect"
+                                   : name == "PopupComplete" ? "btnNext"
+                                                             : nullptr;
                 if (name == "PopupLose") Fail(run.Level, "lost: the lose popup opened");
                 // The retry offer comes with a board that has no whole-run move left; the plan may
                 // still go on with a split move, so it is closed and play continues.
-                if (!PressIn(*popup, winPopup ? "btnContinue" : "btnClose")) {
+                if (next) {
+                    (void)PressIn(*popup, next);
+                } else if (!PressIn(*popup, winPopup ? "btnContinue" : "btnClose")) {
                     popups->HidePopup();
                     if (winPopup) mgr->ForceRestart();
                 }

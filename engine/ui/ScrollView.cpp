@@ -10,6 +10,10 @@
 namespace engine {
 
 void ScrollView::Awake() {
+    EnsureParts();
+}
+
+void ScrollView::EnsureParts() {
     GameObject& self = gameObject();
     if (!self.GetComponent<RectTransform>()) self.AddComponent<RectTransform>();
     if (_viewport && _content) return;

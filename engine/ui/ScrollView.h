@@ -15,6 +15,8 @@ class ScrollView : public Component, public IDragHandler {
 public:
     // Makes the viewport and content objects under this one when they are not set.
     void Awake() override;
+    // The same at once, for builders that fill the content before the view is first active.
+    void EnsureParts();
 
     RectTransform* Viewport() const;
     RectTransform* Content() const;

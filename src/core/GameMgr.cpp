@@ -23,9 +23,12 @@
 #include "items/ItemMgr.h"
 #include "items/TimedItemBomb.h"
 #include "meta/ButtonBooster.h"
+#include "meta/UICoinMgr.h"
 #include "shell/AudioManager.h"
 #include "shell/EventTracking.h"
+#include "shell/HudReactions.h"
 #include "shell/PopupMgr.h"
+#include "shell/PopupShop.h"
 #include "shell/SDKManager.h"
 
 namespace Velloran {
@@ -82,6 +85,11 @@ void GameMgr::Awake() {
         RecordEvent("OnCatsFinishMoved");
         CheckHint();
     }));
+    // An overlay over the board (the home panel, a small popup) holds its input like a popup does.
+    _subscriptions.push_back(
+        BlockIngameControlOnVisibled::OnBlockLayerEnabled.Subscribe([this] { OnPopupShow(); }));
+    _subscriptions.push_back(
+        BlockIngameControlOnVisibled::OnBlockLayerDisabled.Subscribe([this] { _showingPopupCount -= 1; }));
 }
 
 void GameMgr::Start() {
@@ -90,11 +98,14 @@ void GameMgr::Start() {
     _sceneSubscriptions.push_back(Branch::OnBranchClicked.Subscribe([this](Branch* b) { ClickBranch(b); }));
     _sceneSubscriptions.push_back(PopupMgr::OnPopupShowed.Subscribe([this] { OnPopupShow(); }));
     _sceneSubscriptions.push_back(PopupMgr::OnPopupHidden.Subscribe([this] { OnPopupHide(); }));
+    _sceneSubscriptions.push_back(PopupShop::OnShopHidden.Subscribe([this] { OnShopHide(); }));
     _sceneSubscriptions.push_back(BaseItem::OnItemTriggered.Subscribe([this] { TriggerItem(); }));
     _sceneSubscriptions.push_back(TimedItemBomb::OnBombTriggered.Subscribe([this] { _isAnimating = true; }));
     _sceneSubscriptions.push_back(TimedItemBomb::OnBombExploded.Subscribe([this] { ExplodeBomb(); }));
     _sceneSubscriptions.push_back(
         TimedItemBomb::OnBombExplosionAbandoned.Subscribe([this] { OnBombExplosionAbandoned(); }));
+    _sceneSubscriptions.push_back(
+        UICoinMgr::OnAdRewardReceived.Subscribe([] { Progress::Player().MatchCoin(); }));
     AudioManager::Instance()->PlaySound(AudioManager::SoundID::BGM, AudioManager::SoundType::BGM, true);
 }
 

@@ -171,7 +171,8 @@ void GameMgr::TriggerItem(ButtonBooster* booster) {
     }
     if (booster) {
         booster->DepleteOne();
-        booster->DisableButton();
+        // The board has nothing left for it: the button comes back with the next obstacle level.
+        booster->gameObject().SetActive(false);
         Progress::SaveGame();
         _idleTime = 0;
         _gameHint->HideTutorial();

@@ -26,6 +26,9 @@ public:
     void ResetData() { UsageNumber = 0; }
     // Name as it appears in analytics: "Extra Branch" -> "extra_branch".
     std::string LogName() const;
+    // How much cheaper a booster of the pack is than a single, in whole percent (half to even);
+    // 0 when a price or the pack size would make it meaningless.
+    int PackDiscount() const;
 };
 
 }  // namespace Velloran

@@ -18,7 +18,16 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "meta/Coin.h"
+#include "meta/CoinBar.h"
+#include "meta/PopupComplete.h"
+#include "meta/PopupCongrats.h"
+#include "meta/PopupWin.h"
+#include "meta/UICoinMgr.h"
+#include "shell/BoosterHud.h"
 #include "shell/CloseAfterAnimDone.h"
+#include "shell/HudReactions.h"
+#include "shell/IngameNotify.h"
 #include "shell/PopupHome.h"
 #include "shell/PopupManager.h"
 #include "shell/PopupMgr.h"
@@ -34,6 +43,7 @@ using UiKit::TEXT_DARK;
 engine::Weak<PopupManager> g_small;
 engine::Weak<PopupHome> g_home;
 engine::Weak<PopupSetting> g_setting;
+engine::Weak<engine::RectTransform> g_coinIcon;
 
 constexpr engine::Color OVERLAY{0.08f, 0.06f, 0.12f, 0.72f};  // shown black at this alpha
 
@@ -94,20 +104,14 @@ void BuildManagedPopups(PopupMgr& mgr) {
     auto* filler = UiKit::Filler(&root->transform(), "blackFiller", OVERLAY, false);
     mgr.blackFiller = filler;
 
-    auto* win = PopupBox(&root->transform(), "PopupWin", "Level complete!");
-    UiKit::OnClick(BoxButton(win, "btnContinue", "Next", {0, -250}), ContinueAfterWin);
-    Screen(win, "PopupWin");
-    mgr.popupWin = win;
+    BuildPopupWin(mgr);
 
     auto* winChallenge = PopupBox(&root->transform(), "PopupWinChallenge", "Challenge won!");
     UiKit::OnClick(BoxButton(winChallenge, "btnContinue", "Next", {0, -250}), ContinueAfterWin);
     Screen(winChallenge, "PopupWinChallenge");
     mgr.popupWinChallenge = winChallenge;
 
-    auto* complete = PopupBox(&root->transform(), "PopupComplete", "Well done!");
-    UiKit::OnClick(BoxButton(complete, "btnContinue", "Next", {0, -250}), ContinueAfterWin);
-    Screen(complete, "PopupComplete");
-    mgr.popupComplete = complete;
+    BuildPopupComplete(mgr);
 
     auto* lose = PopupBox(&root->transform(), "PopupLose", "Boom! Level lost");
     UiKit::OnClick(BoxButton(lose, "btnRetry", "Retry", {0, -250}), RestartFromPopup);
@@ -123,12 +127,7 @@ void BuildManagedPopups(PopupMgr& mgr) {
     Screen(retry, "PopupRetry");
     mgr.popupRetry = retry;
 
-    auto* booster = PopupBox(&root->transform(), "PopupBooster", "Booster");
-    UiKit::OnClick(
-        UiKit::MakeButton(&PanelOf(booster), "btnClose", "ui/close", {{1, 1}, {-90, -90}, {110, 110}}),
-        ClosePopup);
-    Screen(booster, "PopupBooster");
-    mgr.popupBooster = booster;
+    mgr.popupBooster = BuildPopupBooster(&root->transform());
 
     auto* rating = PopupBox(&root->transform(), "PopupRating", "Enjoying the cats?");
     UiKit::OnClick(
@@ -143,6 +142,7 @@ PopupManager* BuildSmallPopups() {
     auto* manager = root->AddComponent<PopupManager>();
     manager->blackFiller =
         &UiKit::Filler(&root->transform(), "blackFiller", {0, 0, 0, 0.6f}, false)->gameObject();
+    manager->blackFiller->AddComponent<BlockIngameControlOnVisibled>();
 
     auto* settingObject = PopupBox(&root->transform(), "PopupSetting", "Settings");
     auto* setting = settingObject->AddComponent<PopupSetting>();
@@ -186,6 +186,7 @@ PopupHome* BuildHome() {
     Canvas(root, SortingLayer::Popup, 5);
     auto* home = root->AddComponent<PopupHome>();
     auto* panel = UiKit::StretchNode(&root->transform(), "panel", false);
+    panel->AddComponent<BlockIngameControlOnVisibled>();
     UiKit::Filler(&panel->transform(), "Dim", {0, 0, 0, 0.6f});
     auto* box = PopupBox(&panel->transform(), "popup", "Velloran", true);
     engine::Weak<PopupHome> weak(home);
@@ -201,6 +202,12 @@ PopupHome* BuildHome() {
     return home;
 }
 
+// Hides a HUD button behind the level popups and keeps it from being pressed during a win's ending.
+void HudButton(engine::Button* button, bool disabledOnWinning) {
+    button->gameObject().AddComponent<HideOnPopupOpened>();
+    if (disabledOnWinning) button->gameObject().AddComponent<ButtonDisabledOnWinning>()->button = button;
+}
+
 void BuildHudButtons(PopupManager* small, PopupHome* home, PopupSetting* setting) {
     auto* root = engine::GameObject::Create("GameHud", nullptr, false);
     Canvas(root, SortingLayer::UI, 0);
@@ -210,6 +217,7 @@ void BuildHudButtons(PopupManager* small, PopupHome* home, PopupSetting* setting
     UiKit::OnClick(btnHome, [weakHome] {
         if (auto* h = weakHome.Get()) h->Show();
     });
+    HudButton(btnHome, true);
     auto* btnSetting = UiKit::MakeButton(&root->transform(), "btnSetting", "ui/settings",
                                          {{1, 1}, {-120, -120}, {150, 150}});
     engine::Weak<PopupManager> weakSmall(small);
@@ -217,15 +225,45 @@ void BuildHudButtons(PopupManager* small, PopupHome* home, PopupSetting* setting
     UiKit::OnClick(btnSetting, [weakSmall, weakSetting] {
         if (auto* m = weakSmall.Get()) m->ShowPopup(weakSetting.Get());
     });
+    HudButton(btnSetting, false);
     // Play the level again: the retry popup, which the popup manager refuses while the board moves.
     auto* btnRetry =
         UiKit::MakeButton(&root->transform(), "btnRetryHud", "ui/retry", {{1, 1}, {-300, -120}, {150, 150}});
     UiKit::OnClick(btnRetry, [] {
         if (auto* mgr = PopupMgr::Instance()) mgr->ShowRetryIfAvailable();
     });
+    HudButton(btnRetry, true);
+    // The opening story has no number: the label waits for level 1.
     auto* level =
         UiKit::Label(&root->transform(), "txtLevel", "", 80, {{0.5f, 1}, {0, -120}, {700, 140}}, TEXT_DARK);
-    level->gameObject().AddComponent<HudLevelText>();
+    level->gameObject().AddComponent<TxtLevel>()->text = level;
+    level->gameObject().AddComponent<EnabledAfterLevel>()->visibleLevel = 1;
+    level->gameObject().AddComponent<HideOnShopOpened>();
+
+    auto bar = BuildCoinBar(&root->transform(), {{0, 1}, {250, -300}, {380, 112}});
+    bar.root->AddComponent<IngameCoinBar>();
+    if (auto* coins = dynamic_cast<CoinMgr*>(ObjectPool<Coin>::Instance())) coins->uiPos = bar.icon;
+    root->SetActive(true);
+    g_coinIcon = bar.icon;
+}
+
+// The reward bursts fly over the popups into the game screen's coin bar until a popup has its own.
+void BuildCoinBursts(PopupMgr& mgr) {
+    auto* uiCoins = BuildUICoinMgr(&mgr.gameObject().transform());
+    auto* from =
+        UiKit::Node(&mgr.gameObject().transform(), "coinBurstOrigin", {{0.5f, 0.5f}, {0, 0}, {10, 10}});
+    auto* origin = from->GetComponent<engine::RectTransform>();
+    uiCoins->spawnPosWin = uiCoins->spawnPosComplete = uiCoins->spawnPosPopup = uiCoins->shopCoinFishPos =
+        origin;
+    uiCoins->targetPos = uiCoins->shopCoinBarPos = uiCoins->popupCoinFishPos = g_coinIcon.Get();
+    mgr.ListenToCoinBurst(UICoinMgr::OnAdRewardReceived);
+}
+
+// The notice line, over everything on the game screen.
+void BuildNotice() {
+    auto* root = engine::GameObject::Create("NoticeCanvas", nullptr, false);
+    Canvas(root, SortingLayer::Overlay, 0);
+    BuildIngameNotify(&root->transform());
     root->SetActive(true);
 }
 
@@ -239,11 +277,15 @@ void BuildGameHud() {
     if (!mgr) mgr = engine::GameObject::Create("PopupMgr")->AddComponent<PopupMgr>();
     if (!mgr->blackFiller) BuildManagedPopups(*mgr);
 
+    BuildPopupCongrats();
     auto* small = BuildSmallPopups();
     auto* home = BuildHome();
     g_small = small;
     g_home = home;
     BuildHudButtons(small, home, g_setting.Get());
+    BuildCoinBursts(*mgr);
+    BuildNotice();
+    BuildBoosterHud(*mgr);
 }
 
 PopupManager* FindSmallPopupManager() {
@@ -264,14 +306,6 @@ void CoverScreen::LateUpdate() {
     if (size.x <= 0 || size.y <= 0) return;
     float scale = std::max({1.0f, camera->WorldWidth() / size.x, camera->WorldHeight() / size.y});
     transform().SetLocalScale(scale);
-}
-
-void HudLevelText::Update() {
-    int level = Progress::Player().CurrentLevel;
-    if (level == _shown) return;
-    _shown = level;
-    if (auto* text = gameObject().GetComponent<engine::Text>())
-        text->SetText(level <= 0 ? std::string("Story") : "Level " + std::to_string(level));
 }
 
 void ScreenOnShow::OnEnable() {

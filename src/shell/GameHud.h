@@ -29,15 +29,6 @@ public:
     void LateUpdate() override;
 };
 
-// Shows the player's level in the HUD.
-class HudLevelText : public engine::Component {
-public:
-    void Update() override;
-
-private:
-    int _shown = -1;
-};
-
 // Logs the screen name of a popup each time it is shown.
 class ScreenOnShow : public engine::Component {
 public:

@@ -7,7 +7,9 @@
 
 #include "common/Enums.h"
 #include "core/GameScene.h"
+#include "core/Progress.h"
 #include "data/BaseSkinSO.h"
+#include "data/PlayerDataSO.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/anim/SkeletonData.h"
 #include "engine/core/GameObject.h"
@@ -21,12 +23,16 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "meta/PopupCongrats.h"
+#include "meta/PopupWin.h"
 #include "sdk/analytics/KorvexFirebaseController.h"
 #include "sdk/kernel/KernelObject.h"
 #include "sdk/remote_config/FirebaseRemoteConfig.h"
 #include "shell/AudioManager.h"
+#include "shell/BoosterHud.h"
 #include "shell/FadeScript.h"
 #include "shell/GameHud.h"
+#include "shell/IngameNotify.h"
 #include "shell/LoadingTransition.h"
 #include "shell/PopupManager.h"
 #include "shell/PopupMgr.h"
@@ -194,9 +200,23 @@ engine::automation::Json ShellStateJson() {
     s["scene"] = engine::World::Get().ActiveScene().Name();
     auto* mgr = PopupMgr::Instance();
     s["popup"] = mgr && mgr->CurrentPopup() ? Json(mgr->CurrentPopup()->Name()) : Json(nullptr);
+    // The purchase popup shows over whatever is open.
+    if (auto* congrats = PopupCongrats::Instance(); congrats && congrats->IsOpen())
+        s["popup"] = "PopupCongrats";
+    if (auto* win = PopupWin::Current())
+        s["winPopup"] = {{"plain", win->IsPlain()},
+                         {"progress", win->ShownProgress()},
+                         {"bonusShown", win->BonusShown()},
+                         {"nextShown", win->NextShown()}};
     auto* small = FindSmallPopupManager();
     s["smallPopup"] =
         small && small->ActivePopup() ? Json(small->ActivePopup()->gameObject().Name()) : Json(nullptr);
+    s["displayCoin"] = Progress::Player().DisplayCoin();
+    auto* notice = IngameNotify::instance;
+    std::string shown = notice ? notice->Showing() : std::string();
+    s["notice"] = shown.empty() ? Json(nullptr) : Json(shown);
+    s["boosters"] = BoosterStateJson();
+    s["shop"] = ShopStateJson();
     if (auto* boot = Preload::Current()) {
         s["boot"] = Preload::ToString(boot->GetState());
         s["loadError"] = boot->LoadError().empty() ? Json(nullptr) : Json(boot->LoadError());

@@ -133,6 +133,7 @@ TEST(ContentArt, ItemsUiAndBoot) {
         {"ui/button_grey", 360, 140},
         {"ui/coin", 80, 80},
         {"ui/coin_bar", 320, 96},
+        {"ui/notice_panel", 1240, 200},
         {"ui/popup_panel", 1100, 1000},
         {"ui/close", 100, 100},
         {"ui/home", 120, 120},

@@ -65,7 +65,7 @@ TEST_F(GameSceneTest, AWinOpensTheWinPopupThatBlocksPlayUntilItContinues) {
     EXPECT_TRUE(Mgr().IsShowingPopup());
     EXPECT_TRUE(Velloran::GameSpawner::Branches().empty());  // cleared, next level not built yet
 
-    ASSERT_TRUE(engine::Input::PressButton("btnContinue").Ok());
+    ASSERT_TRUE(engine::Input::PressButton("btnCollect").Ok());
     EXPECT_EQ(Mgr().ShowingPopupCount(), 0);
     EXPECT_TRUE(Velloran::ShellStateJson()["popup"].is_null());
     harness->Seconds(1.2);
@@ -96,7 +96,7 @@ TEST_F(GameSceneTest, FirstPlayFollowsTheLastPlayedLevelAcrossARestartAndAWin) {
     harness->Seconds(1.8);
     Mgr().ForceNext();
     harness->Seconds(2.7);
-    ASSERT_TRUE(engine::Input::PressButton("btnContinue").Ok());
+    ASSERT_TRUE(engine::Input::PressButton("btnCollect").Ok());
     harness->Seconds(1.2);
     Mgr().ForceNext();
     harness->Frames(1);

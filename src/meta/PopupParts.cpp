@@ -1,0 +1,135 @@
+#include "meta/PopupParts.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "data/PlayerDataSO.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "meta/CoinBar.h"
+#include "meta/UICoinMgr.h"
+#include "sdk/ads/AdsManager.h"
+#include "sdk/kernel/Kernel.h"
+#include "sdk/remote_config/RemoteConfigHelper.h"
+#include "shell/EventTracking.h"
+#include "shell/IngameNotify.h"
+#include "shell/UiKit.h"
+#include "shell/UiWorldAnchor.h"
+
+namespace Velloran {
+
+namespace PopupParts {
+
+engine::GameObject* Board(engine::Transform* parent, std::string name, const std::string& title,
+                          engine::Vec2 size, engine::Vec2 position) {
+    auto* board = UiKit::Node(parent, std::move(name), {{0.5f, 0.5f}, position, size});
+    UiKit::Picture(&board->transform(), "Panel", "ui/popup_panel", {{0.5f, 0.5f}, {0, 0}, size});
+    auto* ribbon =
+        UiKit::Picture(&board->transform(), "Ribbon", "ui/ribbon", {{0.5f, 1}, {0, 10}, {1000, 200}});
+    UiKit::Label(&ribbon->gameObject().transform(), "Title", title, 84, {{0.5f, 0.5f}, {0, 12}, {760, 130}},
+                 TEXT_LIGHT);
+    return board;
+}
+
+PopupCoinBar CoinBar(engine::Transform* parent) {
+    auto parts = BuildCoinBar(parent, {{1, 1}, {-250, -300}, {380, 112}});
+    PopupCoinBar bar{parts.root->AddComponent<CoinBarPopup>(), parts.icon};
+    parts.root->SetActive(false);
+    return bar;
+}
+
+void AimCoinBursts(engine::RectTransform* origin, bool win, engine::RectTransform* icon) {
+    auto* coins = UICoinMgr::Current();
+    if (!coins) return;
+    (win ? coins->spawnPosWin : coins->spawnPosComplete) = origin;
+    if (icon) coins->targetPos = icon;
+}
+
+engine::Button* VideoButton(engine::Transform* parent, std::string name, const std::string& text,
+                            engine::Vec2 position, engine::Text** caption) {
+    auto* button =
+        UiKit::MakeButton(parent, std::move(name), "ui/button_green", {{0.5f, 0.5f}, position, {560, 170}});
+    auto& t = button->gameObject().transform();
+    UiKit::Picture(&t, "Video", "ui/video", {{0, 0.5f}, {90, 4}, {100, 80}});
+    auto* label = UiKit::Label(&t, "txtCoin", text, 70, {{0.5f, 0.5f}, {30, 4}, {260, 110}}, TEXT_DARK);
+    UiKit::Picture(&t, "Coin", "ui/coin", {{1, 0.5f}, {-80, 4}, {80, 80}});
+    if (caption) *caption = label;
+    return button;
+}
+
+engine::ParticleSystem* Confetti(engine::Transform* parent, std::string name, int side, int layer,
+                                 int order) {
+    auto* corner = UiKit::Node(parent, name + "Corner", {{side < 0 ? 0.0f : 1.0f, 1}, {0, -40}, {10, 10}});
+    auto* ps = UiParticles(&corner->transform(), std::move(name), layer, order);
+    ps->ParticleSprite = engine::Sprite::Get("ui/confetti");
+    ps->Duration = 1.2f;
+    ps->Burst = 60;
+    ps->Rate = 40;
+    ps->Lifetime = 2.4f;
+    ps->SpeedMin = 6;
+    ps->SpeedMax = 11;
+    ps->DirectionDegrees = side < 0 ? -30.0f : 210.0f;
+    ps->SpreadDegrees = 50;
+    ps->Gravity = 7;
+    ps->StartColor = side < 0 ? engine::Color{1, 0.78f, 0.24f, 1} : engine::Color{0.91f, 0.31f, 0.42f, 1};
+    ps->EndColor = ps->StartColor.WithAlpha(0);
+    ps->StartSize = 0.4f;
+    ps->EndSize = 0.26f;
+    return ps;
+}
+
+engine::ParticleSystem* UiParticles(engine::Transform* parent, std::string name, int layer, int order) {
+    auto* go = engine::GameObject::Create(std::move(name), parent, false);
+    go->AddComponent<UiWorldAnchor>();
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    ps->SetLayer(layer);
+    ps->SetOrder(order);
+    go->SetActive(true);
+    return ps;
+}
+
+void RequestCoinVideo(const std::string& placement, const std::string& logKey,
+                      std::function<void()> onRewarded) {
+    if (!IngameNotify::CheckVideoLoaded()) return;
+    auto* ads = Kernel::ResolveDirty<AdsManager>();
+    if (!ads) return;
+    EventTracking::LogEventShowClaimProgress("get_coin");
+    ads->ShowVideoAds(std::move(onRewarded), placement, {LogParameter(logKey, "get_coin")});
+}
+
+float RemoteSeconds(std::string_view key, float fallback) {
+    auto value = RemoteConfigHelper::GetValueInt(key);
+    constexpr std::int64_t HOUR = 3600;
+    return value >= 0 && value <= HOUR ? static_cast<float>(value) : fallback;
+}
+
+int RemoteLevel(std::string_view key) {
+    auto value = RemoteConfigHelper::GetValueInt(key);
+    return static_cast<int>(std::clamp<std::int64_t>(value, -1, PlayerDataSO::MAX_LEVEL));
+}
+
+void ZoomIn(engine::GameObject& object) {
+    auto& t = object.transform();
+    engine::Tweens::Kill(t);
+    object.SetActive(true);
+    t.SetLocalScale(0.0f);
+    engine::Tweens::Scale(t, 1.0f, 0.3f).SetEase(engine::Ease::OutBack);
+}
+
+void ZoomOut(engine::GameObject& object) {
+    auto& t = object.transform();
+    engine::Tweens::Kill(t);
+    engine::Weak<engine::GameObject> weak(&object);
+    engine::Tweens::Scale(t, 0.0f, 0.25f).SetEase(engine::Ease::InBack).OnComplete([weak] {
+        if (auto* o = weak.Get()) o->SetActive(false);
+    });
+}
+
+}  // namespace PopupParts
+}  // namespace Velloran

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "shell/UiKit.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class ParticleSystem;
+class RectTransform;
+class Text;
+class Transform;
+}  // namespace engine
+
+namespace Velloran {
+
+class CoinBarPopup;
+
+// Pieces the reward popups share, in canvas units of the reference layout.
+namespace PopupParts {
+
+constexpr engine::Color TEXT_DARK{0.25f, 0.19f, 0.18f, 1};
+constexpr engine::Color TEXT_LIGHT{1, 0.98f, 0.93f, 1};
+
+// A popup body: the panel with a ribbon and its title across the top. The panel is `size` large.
+engine::GameObject* Board(engine::Transform* parent, std::string name, const std::string& title,
+                          engine::Vec2 size, engine::Vec2 position);
+// A popup's coin bar at the top right of the screen (switched off until the popup plays it), and
+// the icon its coins land on.
+struct PopupCoinBar {
+    CoinBarPopup* bar = nullptr;
+    engine::RectTransform* icon = nullptr;
+};
+PopupCoinBar CoinBar(engine::Transform* parent);
+// Aims the reward bursts of the popup on screen: from `origin` into its coin bar's icon.
+void AimCoinBursts(engine::RectTransform* origin, bool win, engine::RectTransform* icon);
+// A green button with a video mark and a caption; the caption's text is returned through `caption`.
+engine::Button* VideoButton(engine::Transform* parent, std::string name, const std::string& text,
+                            engine::Vec2 position, engine::Text** caption = nullptr);
+// Calls `method` of `owner` on every click of the button, for as long as both live.
+template <class T>
+void OnClick(engine::Button* button, T* owner, void (T::*method)()) {
+    engine::Weak<T> weak(owner);
+    UiKit::OnClick(button, [weak, method] {
+        if (auto* o = weak.Get()) (o->*method)();
+    });
+}
+// A particle effect kept over the UI element `parent`, drawn above its canvas at layer / order.
+engine::ParticleSystem* UiParticles(engine::Transform* parent, std::string name, int layer, int order);
+// Confetti shot from a top corner of the screen (`side` -1 left, 1 right) towards the middle.
+engine::ParticleSystem* Confetti(engine::Transform* parent, std::string name, int side, int layer, int order);
+
+// A coin video of the reward popups: nothing (but the no-video notice) unless one is ready; else
+// the claim is logged and the video requested, `onRewarded` running when it pays out.
+void RequestCoinVideo(const std::string& placement, const std::string& logKey,
+                      std::function<void()> onRewarded);
+
+// A remote setting read once at start-up: a whole number of seconds (a negative or absurd value
+// keeps `fallback`), and a level (clamped to the levels the progress can hold).
+float RemoteSeconds(std::string_view key, float fallback);
+int RemoteLevel(std::string_view key);
+
+// Brings a button in from nothing, or takes it out and switches it off.
+void ZoomIn(engine::GameObject& object);
+void ZoomOut(engine::GameObject& object);
+
+}  // namespace PopupParts
+}  // namespace Velloran
