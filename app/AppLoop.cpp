@@ -241,7 +241,7 @@ void AppLoop::Frame(double delta) {
 
 int AppLoop::Run() {
     if (_options.Autoplay) {
-        Autoplayer player([this] { Frame(FIXED_FRAME); }, {}, &std::cout);
+        Autoplayer player([this] { Frame(FIXED_FRAME); }, AutoplaySettingsFor(_options), &std::cout);
         AutoplayReport report = player.Play(*_options.Autoplay);
         if (!report.Failure.empty()) std::cerr << "velloran: autoplay: " << report.Failure << "\n";
         if (!_options.Screenshot.empty())

@@ -10,6 +10,7 @@
 
 #include "app/AppLoop.h"
 #include "app/Options.h"
+#include "challenge/UnlockChallengeOnLevel.h"
 #include "common/Enums.h"
 #include "core/Branch.h"
 #include "core/Cat.h"
@@ -49,6 +50,9 @@ constexpr int MAX_REFUSALS = 3;
 constexpr double LAST_WIN_LINGER = 4.0;
 constexpr double POPUP_PRESS_INTERVAL = 0.5;
 constexpr double POPUP_SETTLE = 0.6;
+// A win popup may show its next button late (the challenge reward bar fills first) or hand over to
+// another popup; past this long with nothing to press it is closed and the next level built.
+constexpr double WIN_POPUP_PATIENCE = 10.0;
 
 GameMgr* Manager() {
     return GameMgr::HasInstance() ? GameMgr::Instance() : nullptr;
@@ -220,6 +224,17 @@ engine::Status PressIn(engine::GameObject& popup, const char* name) {
     return engine::Status::Failure(fmt::format("no button '{}' on popup '{}'", name, popup.Name()));
 }
 
+// The popups that end a won level and lead to the next one.
+bool IsWinPopup(const std::string& name) {
+    return name == "PopupWin" || name == "PopupWinChallenge" || name == "PopupComplete" ||
+           name == "PopupChallengeReward";
+}
+
+// Presses the first of `names` the popup can take now.
+bool PressAny(engine::GameObject& popup, std::initializer_list<const char*> names) {
+    return std::any_of(names.begin(), names.end(), [&](const char* n) { return PressIn(popup, n).Ok(); });
+}
+
 }  // namespace
 
 int Autoplayer::LockNumbering::GroupOf(const void* lock) {
@@ -314,12 +329,14 @@ AutoplayReport Autoplayer::Play(int levels) {
             if (_out) *_out << report.Failure << "\n";
             return report;
         }
+        if (_settings.Challenge) EnterChallenge();
         for (int i = 0; i < levels; ++i) {
             report.Won.push_back(PlayLevel(i + 1 == levels));
             const AutoplayLevel& l = report.Won.back();
             if (_settings.OnLevelWon) _settings.OnLevelWon(l);
             if (_out)
-                *_out << fmt::format("level {}: moves {}, coins {}, {:.1f} s", l.Level, l.Moves, l.Coins,
+                *_out << fmt::format("{}level {}: moves {}, coins {}, {:.1f} s",
+                                     _settings.Challenge ? "challenge " : "", l.Level, l.Moves, l.Coins,
                                      l.Seconds)
                       << "\n";
         }
@@ -336,24 +353,46 @@ AutoplayReport Autoplayer::Play(int levels) {
             total += l.Seconds;
             plans += l.Plans;
         }
-        *_out << fmt::format("autoplay: {} of {} levels won, {:.1f} s of game time, {} solver runs",
-                             report.Won.size(), levels, total, plans)
+        *_out << fmt::format("autoplay: {} of {} {}levels won, {:.1f} s of game time, {} solver runs",
+                             report.Won.size(), levels, _settings.Challenge ? "challenge " : "", total, plans)
               << "\n";
     }
     return report;
 }
 
+void Autoplayer::EnterChallenge() {
+    GameMgr* mgr = Manager();
+    if (!mgr || mgr->IsChallengeMode()) return;
+    // The HUD's button, as a player enters; before it unlocks the run goes in all the same.
+    engine::Button* button = engine::Button::Find("btnChallenge");
+    if (!UnlockChallengeOnLevel::IsUnlocked() || !button || !button->Press()) {
+        if (_out)
+            *_out << fmt::format("autoplay: the challenge button is locked until level {}; entering directly",
+                                 UnlockChallengeOnLevel::DEFAULT_UNLOCK_LEVEL)
+                  << "\n";
+        mgr->StartChallenge();
+    }
+    if (!mgr->IsChallengeMode()) throw Failure{"autoplay: challenge play did not start"};
+}
+
 AutoplayLevel Autoplayer::PlayLevel(bool last) {
     auto& player = Progress::Player();
+    const bool challenge = _settings.Challenge;
     LevelRun run;
-    run.Level = player.CurrentLevel;
+    // Challenge levels are shown counted from 1; the win event names the progress number before it.
+    run.Level = challenge ? player.ChallengeLevel + 1 : player.CurrentLevel;
+    const int wonEventLevel = challenge ? run.Level - 1 : run.Level;
     run.StartFrame = _frames;
     run.StartCoins = player.CurrentCoin;
 
     int levelsStarted = 0;
-    auto onStarted = GameMgr::OnLevelStarted.Subscribe([&](int) { ++levelsStarted; });
-    auto onWon = GameMgr::OnLevelUp.Subscribe([&](int level) {
-        if (run.Won || level != run.Level) return;
+    auto onStarted =
+        (challenge ? GameMgr::OnChallengeLevelStarted : GameMgr::OnLevelStarted).Subscribe([&](int) {
+            ++levelsStarted;
+        });
+    auto& levelUp = challenge ? GameMgr::OnChallengeLevelUp : GameMgr::OnLevelUp;
+    auto onWon = levelUp.Subscribe([&](int level) {
+        if (run.Won || level != wonEventLevel) return;
         run.Won = true;
         run.WinFrame = _frames;
         GameMgr* mgr = Manager();
@@ -420,10 +459,11 @@ AutoplayLevel Autoplayer::PlayLevel(bool last) {
             restFrames = 0;
             auto* popups = PopupMgr::Instance();
             engine::GameObject* popup = popups ? popups->CurrentPopup() : nullptr;
+            if (popupSince < 0) popupSince = Now();
             if (popup && Now() - lastPress >= POPUP_PRESS_INTERVAL) {
                 lastPress = Now();
                 const std::string& name = popup->Name();
-                bool winPopup = name == "PopupWinChallenge";
+                bool winPopup = IsWinPopup(name);
                 // The level-end popups start the next level themselves, by the button they show
                 // after a while; until it shows, the run waits for the next press.
                 const char* next = name == "PopupWin"        ? "btnCollect"
@@ -434,9 +474,14 @@ AutoplayLevel Autoplayer::PlayLevel(bool last) {
                 // still go on with a split move, so it is closed and play continues.
                 if (next) {
                     (void)PressIn(*popup, next);
-                } else if (!PressIn(*popup, winPopup ? "btnContinue" : "btnClose")) {
+                } else if (winPopup) {
+                    if (!PressAny(*popup, {"btnNext", "btnContinue"}) &&
+                        Now() - popupSince > WIN_POPUP_PATIENCE) {
+                        popups->HidePopup();
+                        mgr->ForceRestart();
+                    }
+                } else if (!PressIn(*popup, "btnClose")) {
                     popups->HidePopup();
-                    if (winPopup) mgr->ForceRestart();
                 }
                 replan();
             }
@@ -584,6 +629,12 @@ int RunAutoplay(AppLoop& loop, int levels, std::ostream& out) {
     return player.Play(levels).ExitCode;
 }
 
+AutoplaySettings AutoplaySettingsFor(const Options& options) {
+    AutoplaySettings settings;
+    settings.Challenge = options.AutoplayChallenge;
+    return settings;
+}
+
 int RunAutoplay(AppLoop& loop, const Options& options) {
     int code = 0;
     if (options.Backend == BackendKind::Window) {
@@ -597,10 +648,12 @@ int RunAutoplay(AppLoop& loop, const Options& options) {
                 next = std::max(next + frame, std::chrono::steady_clock::now() - frame);
                 loop.Frame(AppLoop::FIXED_FRAME);
             },
-            {}, &std::cout);
+            AutoplaySettingsFor(options), &std::cout);
         code = player.Play(options.Autoplay.value_or(1)).ExitCode;
     } else {
-        code = RunAutoplay(loop, options.Autoplay.value_or(1), std::cout);
+        Autoplayer player([&loop] { loop.Frame(AppLoop::FIXED_FRAME); }, AutoplaySettingsFor(options),
+                          &std::cout);
+        code = player.Play(options.Autoplay.value_or(1)).ExitCode;
     }
     if (!options.Screenshot.empty()) {
         if (auto err = loop.Screenshot(options.Screenshot); !err.empty()) {

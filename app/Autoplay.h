@@ -15,7 +15,7 @@ struct Options;
 
 // What one level of autoplay came to.
 struct AutoplayLevel {
-    int Level = 0;
+    int Level = 0;       // the level number the player sees (challenge levels count from 1)
     int Moves = 0;       // moves the game counted, the guided ones included
     int Coins = 0;       // change of the coin balance from the level's start to its win
     double Seconds = 0;  // game time from the level's start to its win
@@ -38,6 +38,9 @@ struct AutoplaySettings {
     // Moves made without a solver plan (the solver could not decide) before giving up on a level.
     int FallbackMoves = 100;
     Rules::SolverLimits Solver{400'000, 20'000};
+    // Play challenge levels: the run enters challenge play through the HUD's challenge button first
+    // (directly when the button is still locked) and plays the series from `ChallengeLevel`.
+    bool Challenge = false;
     // Called after each level won, before the next one is played (soak tests sample memory here).
     std::function<void(const AutoplayLevel&)> OnLevelWon;
 };
@@ -71,6 +74,7 @@ private:
     [[noreturn]] static void Fail(int level, const std::string& why);
     bool WaitForGame(double limit);
     AutoplayLevel PlayLevel(bool last);
+    void EnterChallenge();
     void Frame();
     double Now() const;
 
@@ -84,6 +88,7 @@ private:
 // `--autoplay N`: plays N levels on the running app loop, one line per level on standard output,
 // then writes the picture the options ask for. Exit code as in AutoplayReport.
 int RunAutoplay(AppLoop& loop, const Options& options);
+AutoplaySettings AutoplaySettingsFor(const Options& options);
 int RunAutoplay(AppLoop& loop, int levels, std::ostream& out);
 
 }  // namespace Velloran

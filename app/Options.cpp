@@ -145,6 +145,7 @@ ParseResult ParseOptions(int argc, char** argv) {
     auto* autoplayOpt =
         app.add_option("--autoplay", autoplay, "play N levels by the solver's taps, then exit")
             ->check(POSITIVE);
+    app.add_flag("--challenge", o.AutoplayChallenge, "with --autoplay: play challenge levels");
 
     app.add_flag("--startup-report", o.StartupReport,
                  "print the steady-clock milliseconds at which the start reached main, the content, the "
@@ -175,6 +176,10 @@ ParseResult ParseOptions(int argc, char** argv) {
     if (*autoplayOpt) o.Autoplay = autoplay;
     if (*adsFillOpt) o.AdsFill = adsFill;
     if (*adsLatencyOpt) o.AdsLatency = adsLatency;
+    if (o.AutoplayChallenge && !o.Autoplay) {
+        std::cerr << "--challenge goes with --autoplay N\n";
+        return {std::nullopt, 2};
+    }
     if (o.StartupReport && (o.Automation || o.Autoplay || o.Demo)) {
         std::cerr << "--startup-report runs the game by itself; it does not go with --automation, "
                      "--autoplay or --demo\n";

@@ -24,6 +24,8 @@ struct Options {
     std::string ChallengeLevelsFile;
     std::optional<double> MinLoadingTime;
     std::optional<int> Autoplay;
+    // `--challenge` with `--autoplay`: the levels played are challenge levels.
+    bool AutoplayChallenge = false;
     // Print when the start-up reached main, the content, the level lists and the first game frame
     // with a level built, then exit at that frame.
     bool StartupReport = false;

@@ -91,6 +91,13 @@ int IntArg(const Json& command, const char* name, int min, int max) {
     return static_cast<int>(v);
 }
 
+bool BoolArg(const Json& command, const char* name) {
+    auto it = command.find(name);
+    if (it == command.end() || !it->is_boolean())
+        throw CommandError(std::string("member \"") + name + "\" must be true or false");
+    return it->get<bool>();
+}
+
 std::string StringArg(const Json& command, const char* name) {
     auto it = command.find(name);
     if (it == command.end()) throw CommandError(std::string("missing member \"") + name + "\"");

@@ -34,6 +34,8 @@ Json TakeEvents();
 // Reads a member with a clear error when it is missing or of the wrong type.
 double NumberArg(const Json& command, const char* name);
 std::string StringArg(const Json& command, const char* name);
+// true or false, nothing else (no 0 or 1).
+bool BoolArg(const Json& command, const char* name);
 // The same with a range, checked before any conversion: a number outside [min, max] (or, for
 // IntArg, one that is not whole) is an error naming the member and the range.
 double NumberArg(const Json& command, const char* name, double min, double max);

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "challenge/ChallengeModeHud.h"
+#include "challenge/UnlockChallengeOnLevel.h"
 #include "core/Branch.h"
 #include "core/Cat.h"
 #include "core/GameCache.h"
@@ -95,6 +97,7 @@ Json State() {
         f["idleTime"] = mgr->IdleTime();
         f["lastLevel"] = mgr->LastLevel();
         f["isBranchAdded"] = mgr->IsBranchAdded();
+        f["modeLesson"] = mgr->IsModeLessonShowing();
         s["flow"] = std::move(f);
         Branch* selected = mgr->Controller() ? mgr->Controller()->SelectedBranch() : nullptr;
         s["selected"] = selected ? Json(selected->Index) : Json(nullptr);
@@ -105,8 +108,14 @@ Json State() {
         s["undo"] = 0;
     }
     Json branches = Json::array();
-    for (const Branch* b : GameSpawner::Branches()) branches.push_back(BranchJson(b));
+    // Challenge play: the branches whose cats wait, cheering, for the rest of the board.
+    Json marked = Json::array();
+    for (const Branch* b : GameSpawner::Branches()) {
+        branches.push_back(BranchJson(b));
+        if (mgr && mgr->IsChallengeMode() && b->IsReleasing && !b->IsEmpty()) marked.push_back(b->Index);
+    }
     s["branches"] = std::move(branches);
+    s["challengeMarked"] = std::move(marked);
     s["player"] = Json::parse(player.ToJson());
     s["player"]["coin"] = player.CurrentCoin;
     return s;
@@ -164,6 +173,17 @@ void RegisterBoardCommands() {
         int before = mgr->ItemCount();
         mgr->TriggerItem(static_cast<ButtonBooster*>(nullptr));
         return Json{{"itemCountBefore", before}, {"itemCount", mgr->ItemCount()}};
+    });
+    Register("challenge", [](const Json& cmd) {
+        GameMgr* mgr = Manager();
+        bool on = engine::automation::BoolArg(cmd, "on");
+        // The HUD's two buttons: the challenge button (its notice while locked) and the back button.
+        bool locked = false;
+        if (on && !mgr->IsChallengeMode())
+            locked = !UnlockChallengeOnLevel::TryStartChallenge();
+        else if (!on && mgr->IsChallengeMode())
+            ChallengeModeHud::TryEndChallenge();
+        return Json{{"challenge", mgr->IsChallengeMode()}, {"locked", locked}};
     });
     Register("state", [](const Json&) { return State(); });
 }

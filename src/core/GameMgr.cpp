@@ -70,7 +70,13 @@ void GameMgr::Awake() {
         }));
     _subscriptions.push_back(GameController::OnBranchPreCompleted.Subscribe([this](Branch* b) {
         RecordEvent("OnBranchPreCompleted", {{"branch", b->Index}});
-        if (_isChallenge) b->PreMarkForRelease();
+        if (!_isChallenge) return;
+        // Marked as the move starts, so a bomb on it neither counts this move nor goes off.
+        b->PreMarkForRelease();
+        if (IsChallengePreCleared()) {
+            OnChallengePreFinished.Invoke();
+            RecordEvent("OnChallengePreFinished");
+        }
     }));
     _subscriptions.push_back(GameController::OnBranchCompleted.Subscribe([this](Branch* b) {
         RecordEvent("OnBranchCompleted", {{"branch", b->Index}});
@@ -235,15 +241,18 @@ void GameMgr::BuildObstacles(int index, const LevelData& record) {
         return;
     }
 
-    bool showTutorial = false;
-    if (const MapData* normal = LevelFiles::Normal()) {
-        int first = normal->GetFirstLevelMode(_currentMode);
-        const MapData* challenge = LevelFiles::Challenge();
-        int firstChallenge = challenge ? challenge->GetFirstLevelMode(_currentMode) : -1;
-        // -1: the challenge list never shows this obstacle, so the player has not met it there.
-        bool metInChallenge = firstChallenge >= 0 && firstChallenge < Progress::Player().ChallengeLevel + 1;
-        showTutorial = index == first && !metInChallenge;
-    }
+    // A mode is taught in whichever series the player meets it first.
+    auto firstLevelOf = [this](const MapData* map) {
+        return map ? map->GetFirstLevelMode(_currentMode) : -1;
+    };
+    // -1: that series never shows this obstacle, so the player has not met it there.
+    auto unmet = [](int first, int next) { return first < 0 || first >= next; };
+    const auto& player = Progress::Player();
+    const int firstNormal = firstLevelOf(LevelFiles::Normal());
+    const int firstChallenge = firstLevelOf(LevelFiles::Challenge());
+    const bool showTutorial = _isChallenge
+                                  ? index + 1 == firstChallenge && unmet(firstNormal, player.CurrentLevel)
+                                  : index == firstNormal && unmet(firstChallenge, player.ChallengeLevel + 1);
     if (showTutorial) _gameHint->ShowTutMode(_currentMode);
 
     int placed = 0;
@@ -264,14 +273,18 @@ void GameMgr::CreateChallenge(int index) {
     _catCount = _moveCount = _boosterUsed = _coinCollected = 0;
     _playTime = _idleTime = 0;
     _isAnimating = _isBranchAdded = _isLostByBomb = false;
-    OnChallengeLevelStarted.Invoke(index);
-    RecordEvent("OnChallengeLevelStarted", {{"level", index}});
+    _lesson.End();
+    // Listeners get the number the player sees.
+    OnChallengeLevelStarted.Invoke(index + 1);
+    RecordEvent("OnChallengeLevelStarted", {{"level", index + 1}});
     const LevelData* record = LevelFiles::ChallengeRecord(index, &_recordIndex);
     if (!record) return;
     GameSpawner::SpawnBranches(*record);
     _catCount = GameSpawner::SpawnCats(*record);
     _isBoardCleared = false;
+    // Published only: challenge levels are untimed and nothing counts this down.
     OnChallengeLevelStartTime.Invoke(record->time);
+    RecordEvent("OnChallengeLevelStartTime", {{"time", record->time}});
     BuildObstacles(index, *record);
 }
 
@@ -288,6 +301,10 @@ void GameMgr::ClearLevel() {
     auto branches = GameSpawner::Branches();
     GameSpawner::ClearBranches();
     for (Branch* b : branches) b->Hide();
+    HideLooseItems();
+}
+
+void GameMgr::HideLooseItems() {
     // Items caught mid-animation on the item manager's node (a key in flight, ice shattering). Done
     // even once the mode has gone back to -1: the last key may still be flying towards a lock that
     // the next level reuses from its pool.
@@ -430,6 +447,8 @@ void GameMgr::GotoLevel(int level) {
     isSkip = false;
     Progress::Player().CurrentLevel = level;
     ClearLevel();
+    // A normal level is never played under the challenge rules.
+    SetChallengeMode(false);
     CreateLevel(level);
 }
 
@@ -484,17 +503,45 @@ void GameMgr::AddBranch(ButtonBooster* booster) {
 }
 
 void GameMgr::StartChallenge() {
-    _isChallenge = true;
-    _lastLevel = -2;
-    OnChallengeStarted.Invoke();
-    Restart();
+    SwitchChallenge(true);
 }
 
 void GameMgr::EndChallenge() {
-    _isChallenge = false;
+    SwitchChallenge(false);
+}
+
+void GameMgr::SwitchChallenge(bool on) {
+    // The board of the other series: cleared, its provisional coins taken back, then built anew.
+    if (SetChallengeMode(on)) Restart();
+}
+
+bool GameMgr::SetChallengeMode(bool on) {
+    if (_isChallenge == on) return false;
     _lastLevel = -2;
-    OnChallengeEnded.Invoke();
-    Restart();
+    _isChallenge = on;
+    if (on) {
+        OnChallengeStarted.Invoke();
+        RecordEvent("OnChallengeStarted");
+    } else {
+        OnChallengeEnded.Invoke();
+        RecordEvent("OnChallengeEnded");
+    }
+    using SoundID = AudioManager::SoundID;
+    using SoundType = AudioManager::SoundType;
+    auto* audio = AudioManager::Instance();
+    audio->StopSound(on ? SoundID::BGM : SoundID::BGM_CHALLENGE, SoundType::BGM);
+    audio->PlaySound(on ? SoundID::BGM_CHALLENGE : SoundID::BGM, SoundType::BGM, true);
+    return true;
+}
+
+bool GameMgr::IsChallengePreCleared() const {
+    const auto& all = GameSpawner::Branches();
+    return std::all_of(all.begin(), all.end(), [](Branch* b) { return b->IsEmpty() || b->IsPreCompleted; });
+}
+
+bool GameMgr::IsChallengeCleared() const {
+    const auto& all = GameSpawner::Branches();
+    return std::all_of(all.begin(), all.end(), [](Branch* b) { return b->IsEmpty() || b->IsReleasing; });
 }
 
 void GameMgr::RevokeCoinCollectedWithReason(const std::string& reason) {

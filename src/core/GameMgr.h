@@ -74,6 +74,9 @@ public:
     void AddBranch(ButtonBooster* booster);
     void StartChallenge();
     void EndChallenge();
+    // Every branch holding cats is pre-marked / marked to leave with the board (true for no cats).
+    bool IsChallengePreCleared() const;
+    bool IsChallengeCleared() const;
     void RevokeCoinCollectedWithReason(const std::string& reason);
     void SetState(GameState state);
     void ContinueStory();
@@ -126,6 +129,7 @@ public:
     int ShowingPopupCount() const { return _showingPopupCount; }
     bool IsAnimatingFlag() const { return _isAnimating; }
     bool IsBranchAdded() const { return _isBranchAdded; }
+    bool IsModeLessonShowing() const { return _lesson.IsShowing(); }
     // The record of the level file built last (-1 before the first).
     int RecordIndex() const { return _recordIndex; }
 
@@ -156,6 +160,10 @@ private:
     // A bomb on the current board satisfies `test`.
     bool AnyBombOnBoard(const std::function<bool(const TimedItemBomb&)>& test) const;
     void StartRestart(bool replay);
+    void SwitchChallenge(bool on);
+    // Sets the mode with its events and music, without touching the board; false if it was set.
+    bool SetChallengeMode(bool on);
+    void HideLooseItems();
     void LogEndLevel(bool isWin, const std::string& lostCause, int level, bool firstPlay);
     void BuildObstacles(int index, const LevelData& record);
     void ShowIdleHint();

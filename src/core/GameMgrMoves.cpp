@@ -72,10 +72,7 @@ void GameMgr::ReleaseCompleted(Branch* branch) {
     }
     branch->MarkedForRelease();
     // The challenge board leaves together once every branch with cats is marked.
-    const auto& all = GameSpawner::Branches();
-    bool cleared =
-        std::all_of(all.begin(), all.end(), [](Branch* b) { return b->IsEmpty() || b->IsReleasing; });
-    if (cleared) ReleaseAllCats();
+    if (IsChallengeCleared()) ReleaseAllCats();
 }
 
 void GameMgr::ReleaseCats(int num) {
@@ -104,6 +101,7 @@ void GameMgr::ReleaseAllCats() {
             b->ReleaseAllCats();
         }
     }
+    HideLooseItems();
     _gameHint->HideHand();
 }
 

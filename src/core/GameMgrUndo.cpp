@@ -44,7 +44,8 @@ void GameMgr::UndoMove(ButtonBooster* booster) {
     if (!start || !target) return;
 
     if (!start->IsEmpty()) {
-        if (_isChallenge && start->IsReleasing) start->UnmarkedForRelease();
+        // A waiting branch broken up by the undo plays on as an ordinary one.
+        if (_isChallenge && (start->IsPreCompleted || start->IsReleasing)) start->UnmarkedForRelease();
         _controller->MoveCats(move.catMoveCount, start, target);
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "challenge/ChallengeModeHud.h"
 #include "common/Enums.h"
 #include "core/GameMgr.h"
 #include "core/Progress.h"
@@ -239,6 +240,7 @@ void BuildHudButtons(PopupManager* small, PopupHome* home, PopupSetting* setting
     level->gameObject().AddComponent<TxtLevel>()->text = level;
     level->gameObject().AddComponent<EnabledAfterLevel>()->visibleLevel = 1;
     level->gameObject().AddComponent<HideOnShopOpened>();
+    BuildChallengeHud(root->transform(), &level->gameObject());
 
     auto bar = BuildCoinBar(&root->transform(), {{0, 1}, {250, -300}, {380, 112}});
     bar.root->AddComponent<IngameCoinBar>();

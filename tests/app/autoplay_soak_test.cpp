@@ -59,10 +59,17 @@ protected:
 
     // Plays `count` levels from `level` in a game seeded with `seed`; checks each was won with one plan
     // and no guessing.
+    // With `settings.Challenge` the levels are challenge levels from progress `level`, entered through
+    // the HUD's button of a player past normal level 10.
     void PlayFrom(int level, int count, std::uint64_t seed = 5, AutoplaySettings settings = {}) {
-        if (level > 0) {
+        const bool challenge = settings.Challenge;
+        if (level > 0 || challenge) {
             // A returning player: saved progress, and no first launch's intro at the boot.
-            std::ofstream(dir / "user.data") << "{\"CurrentLevel\":" << level << "}";
+            if (challenge)
+                std::ofstream(dir / "user.data")
+                    << "{\"CurrentLevel\":11,\"ChallengeLevel\":" << level << "}";
+            else
+                std::ofstream(dir / "user.data") << "{\"CurrentLevel\":" << level << "}";
             ASSERT_TRUE(engine::Preferences::Open(dir).Ok());
             engine::Preferences::SetInt("isFirst", 1);
             ASSERT_TRUE(engine::Preferences::Save().Ok());
@@ -83,10 +90,15 @@ protected:
         std::cout << lines.substr(lines.rfind('\n', lines.size() - 2) + 1);
         ASSERT_EQ(report.ExitCode, 0) << report.Failure << "\n" << lines;
         ASSERT_EQ(static_cast<int>(report.Won.size()), count) << lines;
-        EXPECT_EQ(Progress::Player().CurrentLevel, level + count);
+        EXPECT_EQ(challenge ? Progress::Player().ChallengeLevel : Progress::Player().CurrentLevel,
+                  level + count);
+        if (challenge) {
+            EXPECT_EQ(lines.find("locked"), std::string::npos) << "entered by the button";
+        }
         for (int i = 0; i < count; ++i) {
             const AutoplayLevel& won = report.Won[static_cast<std::size_t>(i)];
-            EXPECT_EQ(won.Level, level + i);
+            // Challenge levels are numbered for the player, from 1.
+            EXPECT_EQ(won.Level, level + i + (challenge ? 1 : 0));
             // After every move the game shows the board the rules predicted, obstacles included,
             // so one plan carries each level.
             EXPECT_LE(won.Plans, 1) << "level " << won.Level;
@@ -104,6 +116,16 @@ protected:
 
 TEST_F(AutoplaySoak, WinsTheFirstLevelsOfTheShippedFile) {
     PlayFrom(EnvInt("VELLORAN_SOAK_FROM", 0), EnvInt("VELLORAN_SOAK_LEVELS", 30));
+}
+
+// The challenge series from its first level: its lessons (ice at 12, the clock at 16, ...), the
+// wait-for-all rule and a win popup after every level. VELLORAN_SOAK_CHALLENGE_LEVELS (and
+// VELLORAN_SOAK_CHALLENGE_FROM) for a deeper run.
+TEST_F(AutoplaySoak, WinsTheFirstChallengeLevelsOfTheShippedFile) {
+    AutoplaySettings settings;
+    settings.Challenge = true;
+    PlayFrom(EnvInt("VELLORAN_SOAK_CHALLENGE_FROM", 0), EnvInt("VELLORAN_SOAK_CHALLENGE_LEVELS", 30), 5,
+             std::move(settings));
 }
 
 #if defined(__SANITIZE_ADDRESS__)

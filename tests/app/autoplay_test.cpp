@@ -81,6 +81,19 @@ protected:
         return report;
     }
 
+    // `--autoplay levels` on `backend` for a player on level 1, as RunAutoplay gets them.
+    Options RunOptions(BackendKind backend, int levels) {
+        std::ofstream(dir / "user.data") << "{\"CurrentLevel\":1}";
+        Options o;
+        o.Backend = backend;
+        o.BackendGiven = true;
+        o.DataDir = dir.string();
+        o.Seed = 3;
+        o.MinLoadingTime = 0;
+        o.Autoplay = levels;
+        return o;
+    }
+
     // Frames until the boot has handed over to the game and the level's board has slid in.
     void WaitForBoard() {
         for (int i = 0; i < 3000 && !(GameMgr::HasInstance() && !GameSpawner::Branches().empty()); ++i) {
@@ -250,15 +263,8 @@ TEST_F(AutoplayTest, TheFirstThirtyLevelsLeaveTheirRecordsInTheOutbox) {
 
 // `--autoplay` on the offscreen backend leaves the picture the options ask for.
 TEST_F(AutoplayTest, RunAutoplayWritesThePictureOfTheLastFrame) {
-    std::ofstream(dir / "user.data") << "{\"CurrentLevel\":1}";
-    Options o;
-    o.Backend = BackendKind::Offscreen;
-    o.BackendGiven = true;
-    o.DataDir = dir.string();
-    o.Seed = 3;
+    Options o = RunOptions(BackendKind::Offscreen, 1);
     o.LevelsFile = LEVELS;
-    o.MinLoadingTime = 0;
-    o.Autoplay = 1;
     o.Screenshot = (dir / "autoplay.png").string();
     ASSERT_EQ(loop->Init(o), 0);
     started = true;
@@ -266,6 +272,27 @@ TEST_F(AutoplayTest, RunAutoplayWritesThePictureOfTheLastFrame) {
     ASSERT_TRUE(fs::exists(o.Screenshot));
     EXPECT_GT(fs::file_size(o.Screenshot), 1000u);
     EXPECT_EQ(Progress::Player().CurrentLevel, 2);
+}
+
+// `--autoplay 2 --challenge` for a player still on normal level 1: the button is locked, so the run
+// enters challenge play directly and plays the series' first two levels.
+TEST_F(AutoplayTest, RunAutoplayPlaysChallengeLevels) {
+    Options o = RunOptions(BackendKind::Null, 2);
+    o.AutoplayChallenge = true;
+    ASSERT_EQ(loop->Init(o), 0);
+    started = true;
+    testing::internal::CaptureStdout();
+    int code = RunAutoplay(*loop, o);
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_EQ(Lines(out, "autoplay: the challenge button is locked until level 11"), 1) << out;
+    EXPECT_EQ(Lines(out, "challenge level 1: "), 1) << out;
+    EXPECT_EQ(Lines(out, "challenge level 2: "), 1) << out;
+    EXPECT_EQ(Lines(out, "autoplay: 2 of 2 challenge levels won"), 1) << out;
+    EXPECT_EQ(Progress::Player().ChallengeLevel, 2);
+    EXPECT_EQ(Progress::Player().CurrentLevel, 1);
+    ASSERT_TRUE(GameMgr::HasInstance());
+    EXPECT_TRUE(GameMgr::Instance()->IsChallengeMode());
 }
 
 // A cage with its key and a bomb that leaves seven moves: the board read from the scene must be the

@@ -110,6 +110,7 @@ TEST(Options, BadCommandLinesExitNonZeroWithoutOptions) {
              {"--aspect", "wide"},
              {"--bogus"},
              {"--backend", "null", "--screenshot", "x.png"},
+             {"--challenge"},
          }) {
         auto r = Parse(bad);
         EXPECT_FALSE(r.options) << bad[0];
@@ -150,4 +151,12 @@ TEST(Options, HouseAdsOptions) {
     EXPECT_FALSE(d.options->AdsFill);
     EXPECT_FALSE(d.options->AdsLatency);
     EXPECT_FALSE(d.options->Offline);
+}
+
+TEST(Options, ChallengeGoesWithAutoplay) {
+    auto r = Parse({"--autoplay", "3", "--challenge"});
+    ASSERT_TRUE(r.options);
+    EXPECT_TRUE(r.options->AutoplayChallenge);
+    EXPECT_EQ(*r.options->Autoplay, 3);
+    EXPECT_FALSE(Parse({"--autoplay", "3"}).options->AutoplayChallenge);
 }

@@ -20,13 +20,6 @@ namespace a = engine::automation;
 using a::CommandError;
 using a::Json;
 
-bool FlagArg(const Json& c, const char* name) {
-    auto it = c.find(name);
-    if (it == c.end() || !it->is_boolean())
-        throw CommandError(std::string("member \"") + name + "\" must be true or false");
-    return it->get<bool>();
-}
-
 Json DefaultJson(const BaseRemoteConfigDefault& d) {
     switch (d.dataType) {
         case DataType::String:
@@ -47,9 +40,9 @@ Json AppCommand(const Json& c) {
     bool hasPause = c.contains("pause"), hasFocus = c.contains("focus");
     if (hasPause == hasFocus) throw CommandError("give one of \"pause\" or \"focus\"");
     if (hasPause)
-        engine::AppLifecycle::SetPaused(FlagArg(c, "pause"));
+        engine::AppLifecycle::SetPaused(a::BoolArg(c, "pause"));
     else
-        engine::AppLifecycle::SetFocused(FlagArg(c, "focus"));
+        engine::AppLifecycle::SetFocused(a::BoolArg(c, "focus"));
     return Json{{"paused", engine::AppLifecycle::Paused()}, {"focused", engine::AppLifecycle::Focused()}};
 }
 
