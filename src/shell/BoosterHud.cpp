@@ -34,17 +34,17 @@ namespace {
 
 using UiKit::Place;
 
-constexpr engine::Color TEXT_DARK{0.25f, 0.19f, 0.18f, 1};
-constexpr engine::Color TEXT_MUTED{0.55f, 0.45f, 0.38f, 1};
-constexpr engine::Color OVERLAY{0, 0, 0, 0.72f};
+constexpr engine::Color SHOP_TEXT_DARK{0.25f, 0.19f, 0.18f, 1};
+constexpr engine::Color SHOP_TEXT_MUTED{0.55f, 0.45f, 0.38f, 1};
+constexpr engine::Color SHOP_OVERLAY{0, 0, 0, 0.72f};
 
-int Layer(SortingLayer l) {
+int ShopLayer(SortingLayer l) {
     return static_cast<int>(l);
 }
 
 engine::GameObject* CanvasRoot(const char* name, SortingLayer layer, int order) {
     auto* root = engine::GameObject::Create(name, nullptr, false);
-    auto* canvas = UiKit::MakeCanvas(root, Layer(layer), order);
+    auto* canvas = UiKit::MakeCanvas(root, ShopLayer(layer), order);
     // Wider than the reference (tablets): fit the height instead, as the rest of the HUD does.
     canvas->MatchWidthOrHeight = engine::Screen::Aspect() > 1440.0f / 1920.0f ? 1.0f : 0.0f;
     return root;
@@ -157,7 +157,7 @@ Offer OfferCard(engine::Transform* board, const char* name, float x, const char*
     auto& t = card->gameObject().transform();
     auto* icon = UiKit::Picture(&t, "icon", "", {{0.5f, 0.5f}, {0, 140}, {160, 160}});
     icon->RaycastTarget = false;
-    UiKit::Label(&t, "txtCount", count, 64, {{0.5f, 0.5f}, {0, -50}, {320, 90}}, TEXT_DARK)->RaycastTarget =
+    UiKit::Label(&t, "txtCount", count, 64, {{0.5f, 0.5f}, {0, -50}, {320, 90}}, SHOP_TEXT_DARK)->RaycastTarget =
         false;
     auto* button = UiKit::MakeButton(&t, buttonName, buttonSprite, {{0.5f, 0}, {0, 110}, {310, 130}});
     return {&card->gameObject(), icon, button};
@@ -179,7 +179,7 @@ engine::GameObject* BuildPopupBooster(engine::Transform* layer) {
     });
     popup->imgThumb = UiKit::Picture(&board, "imgThumb", "", {{0.5f, 1}, {0, -380}, {160, 160}});
     UiKit::Label(&board, "txtHint", "Out of boosters? Get more:", 60, {{0.5f, 1}, {0, -560}, {1100, 100}},
-                 TEXT_MUTED);
+                 SHOP_TEXT_MUTED);
 
     auto ad = OfferCard(&board, "offerAd", -400, "ui/offer_card", "x1", "btnAd", "ui/button_purple");
     popup->imgSingle1 = ad.icon;
@@ -221,7 +221,7 @@ BoosterShopItem* ShopEntry(engine::Transform* parent) {
     entry->bgPremium = &UiKit::Picture(&t, "bgPremium", "ui/card_premium", full)->gameObject();
     entry->item = UiKit::Picture(&t, "item", "", {{0.5f, 0.5f}, {0, 92}, {160, 160}});
     entry->item->RaycastTarget = false;
-    entry->txtName = UiKit::Label(&t, "txtName", "", 50, {{0.5f, 0.5f}, {0, -36}, {400, 64}}, TEXT_DARK);
+    entry->txtName = UiKit::Label(&t, "txtName", "", 50, {{0.5f, 0.5f}, {0, -36}, {400, 64}}, SHOP_TEXT_DARK);
     auto* buy = UiKit::MakeButton(&t, "btnBuy", "ui/button_green", {{0.5f, 0}, {0, 66}, {300, 104}});
     entry->btnBuy = buy;
     entry->txtPrice = PriceCaption(buy, 300);
@@ -246,7 +246,7 @@ ShopTab* Tab(engine::Transform* bar, engine::Transform* contents, const TabSpec&
     auto& t = image->gameObject().transform();
     auto* icon = UiKit::Picture(&t, "icon", "", {{0.5f, 0.5f}, {0, 18}, {120, 120}});
     icon->RaycastTarget = false;
-    UiKit::Label(&t, "caption", spec.caption, 40, {{0.5f, 0}, {0, 30}, {300, 56}}, TEXT_DARK)->RaycastTarget =
+    UiKit::Label(&t, "caption", spec.caption, 40, {{0.5f, 0}, {0, 30}, {300, 56}}, SHOP_TEXT_DARK)->RaycastTarget =
         false;
     auto* tab = image->gameObject().AddComponent<ShopTab>();
     tab->imgTab = image;
@@ -274,7 +274,7 @@ void SkinTab(ShopTab& tab) {
     chosen->RaycastTarget = false;
     auto* text1 =
         UiKit::Label(&tt, "text1", "Shop", 54, {{0.5f, 0.5f}, {-175, 2}, {340, 90}}, engine::Color::White());
-    auto* text2 = UiKit::Label(&tt, "text2", "Owned", 54, {{0.5f, 0.5f}, {175, 2}, {340, 90}}, TEXT_MUTED);
+    auto* text2 = UiKit::Label(&tt, "text2", "Owned", 54, {{0.5f, 0.5f}, {175, 2}, {340, 90}}, SHOP_TEXT_MUTED);
     text1->RaycastTarget = text2->RaycastTarget = false;
     auto* toggle = track->gameObject().AddComponent<ToggleShop>();
     toggle->chosenImage = &chosen->Rect();
@@ -283,10 +283,10 @@ void SkinTab(ShopTab& tab) {
     toggle->button = button;
     auto* shopPanel = UiKit::StretchNode(&t, "shopPanel");
     UiKit::Label(&T(shopPanel), "txtEmpty", "New skins are on their way!", 64,
-                 {{0.5f, 0.5f}, {0, 0}, {1100, 200}}, TEXT_MUTED);
+                 {{0.5f, 0.5f}, {0, 0}, {1100, 200}}, SHOP_TEXT_MUTED);
     auto* invenPanel = UiKit::StretchNode(&t, "invenPanel", false);
     UiKit::Label(&T(invenPanel), "txtEmpty", "Your skins will be kept here.", 64,
-                 {{0.5f, 0.5f}, {0, 0}, {1100, 200}}, TEXT_MUTED);
+                 {{0.5f, 0.5f}, {0, 0}, {1100, 200}}, SHOP_TEXT_MUTED);
     toggle->shopPanels.emplace_back(shopPanel);
     toggle->invenPanels.emplace_back(invenPanel);
 }
@@ -306,7 +306,7 @@ void BuildShopWindow() {
     auto* shop = root->AddComponent<PopupShop>();
     auto* overlay = UiKit::StretchNode(&T(root), "overlayPanel", false);
     shop->overlayPanel = overlay;
-    UiKit::Filler(&T(overlay), "dim", OVERLAY);  // takes the taps meant for the board behind
+    UiKit::Filler(&T(overlay), "dim", SHOP_OVERLAY);  // takes the taps meant for the board behind
 
     // Inset from the screen's edges; the frame's middle stretches with the screen's height.
     auto* window = UiKit::StretchNode(&T(overlay), "window");
@@ -365,7 +365,7 @@ void BuildBoosterEffects() {
     auto* stars = engine::GameObject::Create("psStar", &T(effects));
     auto* ps = stars->AddComponent<engine::ParticleSystem>();
     ps->ParticleSprite = engine::Sprite::Get("ui/star");
-    ps->SetLayer(Layer(SortingLayer::Overlay));
+    ps->SetLayer(ShopLayer(SortingLayer::Overlay));
     ps->SetOrder(10);
     ps->Lifetime = 0.6f;
     ps->SpeedMin = 1.5f;
