@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/GameDefine.h"
 #include "data/PlayerDataSO.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
@@ -92,6 +93,33 @@ engine::ParticleSystem* UiParticles(engine::Transform* parent, std::string name,
     ps->SetOrder(order);
     go->SetActive(true);
     return ps;
+}
+
+void Celebrate(engine::GameObject* adBanner, std::initializer_list<engine::ParticleSystem*> confetti,
+               engine::GameObject* board, const engine::Weak<engine::GameObject>& crown) {
+    if (adBanner) adBanner->SetActive(true);
+    for (auto* ps : confetti)
+        if (ps) ps->Play();
+    if (auto* c = crown.Get()) c->SetActive(false);
+    if (!board) return;
+    auto& t = board->transform();
+    engine::Tweens::Kill(t);
+    t.SetLocalScale(0.9f);
+    engine::Weak<engine::GameObject> weakCrown = crown;
+    engine::Tweens::Scale(t, 1.0f, GameDefine::POPUP_ANIMATE_DURATION)
+        .SetEase(engine::Ease::OutElastic, 1.05f)
+        .OnComplete([weakCrown] {
+            if (auto* c = weakCrown.Get()) c->SetActive(true);
+        });
+}
+
+void StopCelebration(engine::GameObject* adBanner, std::initializer_list<engine::ParticleSystem*> confetti) {
+    for (auto* ps : confetti)
+        if (ps) {
+            ps->Stop();
+            ps->Clear();
+        }
+    if (adBanner) adBanner->SetActive(false);
 }
 
 void RequestCoinVideo(const std::string& placement, const std::string& logKey,

@@ -88,9 +88,6 @@ void PopupWin::Show() {
     auto& player = *_playerData;
     SDKManager::Instance()->LogScreenView("PopupWin");
     gameObject().SetActive(true);
-    if (auto* banner = adBanner.Get()) banner->SetActive(true);
-    for (auto* ps : {psConfettiLeft.Get(), psConfettiRight.Get()})
-        if (ps) ps->Play();
     if (auto* bar = coinBar.Get()) bar->Play();
     if (auto* button = btnReward.Get())
         PopupParts::AimCoinBursts(button->gameObject().GetComponent<engine::RectTransform>(), true,
@@ -105,18 +102,7 @@ void PopupWin::Show() {
     }
     if (auto* button = btnCollect.Get()) button->gameObject().SetActive(false);
 
-    if (auto* c = crown.Get()) c->SetActive(false);
-    if (auto* b = board.Get()) {
-        auto& t = b->transform();
-        engine::Tweens::Kill(t);
-        t.SetLocalScale(0.9f);
-        engine::Weak<engine::GameObject> weakCrown = crown;
-        engine::Tweens::Scale(t, 1.0f, GameDefine::POPUP_ANIMATE_DURATION)
-            .SetEase(engine::Ease::OutElastic, 1.05f)
-            .OnComplete([weakCrown] {
-                if (auto* c = weakCrown.Get()) c->SetActive(true);
-            });
-    }
+    PopupParts::Celebrate(adBanner.Get(), {psConfettiLeft.Get(), psConfettiRight.Get()}, board.Get(), crown);
 
     _plain = player.UnlockedLevel <= GameDefine::SKIN_UNLOCK_START_LEVEL - 1 || player.IsUnlockedAll();
     if (auto* panel = popupWin.Get()) panel->SetActive(_plain);
@@ -158,12 +144,7 @@ void PopupWin::Show() {
 }
 
 void PopupWin::Hide() {
-    for (auto* ps : {psConfettiLeft.Get(), psConfettiRight.Get()})
-        if (ps) {
-            ps->Stop();
-            ps->Clear();
-        }
-    if (auto* banner = adBanner.Get()) banner->SetActive(false);
+    PopupParts::StopCelebration(adBanner.Get(), {psConfettiLeft.Get(), psConfettiRight.Get()});
     if (auto* bar = coinBar.Get()) bar->Hide();
     if (auto* button = btnReward.Get()) button->gameObject().SetActive(false);
     if (auto* button = btnCollect.Get()) button->gameObject().SetActive(false);

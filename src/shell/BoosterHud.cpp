@@ -157,8 +157,8 @@ Offer OfferCard(engine::Transform* board, const char* name, float x, const char*
     auto& t = card->gameObject().transform();
     auto* icon = UiKit::Picture(&t, "icon", "", {{0.5f, 0.5f}, {0, 140}, {160, 160}});
     icon->RaycastTarget = false;
-    UiKit::Label(&t, "txtCount", count, 64, {{0.5f, 0.5f}, {0, -50}, {320, 90}}, SHOP_TEXT_DARK)->RaycastTarget =
-        false;
+    UiKit::Label(&t, "txtCount", count, 64, {{0.5f, 0.5f}, {0, -50}, {320, 90}}, SHOP_TEXT_DARK)
+        ->RaycastTarget = false;
     auto* button = UiKit::MakeButton(&t, buttonName, buttonSprite, {{0.5f, 0}, {0, 110}, {310, 130}});
     return {&card->gameObject(), icon, button};
 }
@@ -246,8 +246,8 @@ ShopTab* Tab(engine::Transform* bar, engine::Transform* contents, const TabSpec&
     auto& t = image->gameObject().transform();
     auto* icon = UiKit::Picture(&t, "icon", "", {{0.5f, 0.5f}, {0, 18}, {120, 120}});
     icon->RaycastTarget = false;
-    UiKit::Label(&t, "caption", spec.caption, 40, {{0.5f, 0}, {0, 30}, {300, 56}}, SHOP_TEXT_DARK)->RaycastTarget =
-        false;
+    UiKit::Label(&t, "caption", spec.caption, 40, {{0.5f, 0}, {0, 30}, {300, 56}}, SHOP_TEXT_DARK)
+        ->RaycastTarget = false;
     auto* tab = image->gameObject().AddComponent<ShopTab>();
     tab->imgTab = image;
     tab->imgIcon = icon;
@@ -274,7 +274,8 @@ void SkinTab(ShopTab& tab) {
     chosen->RaycastTarget = false;
     auto* text1 =
         UiKit::Label(&tt, "text1", "Shop", 54, {{0.5f, 0.5f}, {-175, 2}, {340, 90}}, engine::Color::White());
-    auto* text2 = UiKit::Label(&tt, "text2", "Owned", 54, {{0.5f, 0.5f}, {175, 2}, {340, 90}}, SHOP_TEXT_MUTED);
+    auto* text2 =
+        UiKit::Label(&tt, "text2", "Owned", 54, {{0.5f, 0.5f}, {175, 2}, {340, 90}}, SHOP_TEXT_MUTED);
     text1->RaycastTarget = text2->RaycastTarget = false;
     auto* toggle = track->gameObject().AddComponent<ToggleShop>();
     toggle->chosenImage = &chosen->Rect();

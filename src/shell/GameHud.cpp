@@ -4,6 +4,7 @@
 #include <string>
 
 #include "challenge/ChallengeModeHud.h"
+#include "challenge/ChallengePopups.h"
 #include "common/Enums.h"
 #include "core/GameMgr.h"
 #include "core/Progress.h"
@@ -83,11 +84,6 @@ void Screen(engine::GameObject* popup, const char* name) {
     popup->AddComponent<ScreenOnShow>()->screenName = name;
 }
 
-void ContinueAfterWin() {
-    if (auto* mgr = PopupMgr::Instance()) mgr->HidePopup();
-    if (GameMgr::HasInstance()) GameMgr::Instance()->ForceRestart();
-}
-
 void RestartFromPopup() {
     if (GameMgr::HasInstance()) GameMgr::Instance()->RestartLevel();
 }
@@ -107,10 +103,7 @@ void BuildManagedPopups(PopupMgr& mgr) {
 
     BuildPopupWin(mgr);
 
-    auto* winChallenge = PopupBox(&root->transform(), "PopupWinChallenge", "Challenge won!");
-    UiKit::OnClick(BoxButton(winChallenge, "btnContinue", "Next", {0, -250}), ContinueAfterWin);
-    Screen(winChallenge, "PopupWinChallenge");
-    mgr.popupWinChallenge = winChallenge;
+    BuildChallengePopups(mgr);
 
     BuildPopupComplete(mgr);
 
@@ -288,6 +281,7 @@ void BuildGameHud() {
     BuildCoinBursts(*mgr);
     BuildNotice();
     BuildBoosterHud(*mgr);
+    FinishChallengeScene();
 }
 
 PopupManager* FindSmallPopupManager() {
