@@ -108,7 +108,7 @@ std::vector<ChallengeReward> PopupChallengeReward::DisplayOrder(const ChallengeR
     return out;
 }
 
-void PopupChallengeReward::Awake() {
+void PopupChallengeReward::Listen() {
     g_openReward = this;
     // The win popup hands over the package it completed before it opens this one.
     _onReceived = PopupChallengeWin::OnChallengeRewardReceived.Subscribe(
@@ -238,7 +238,7 @@ void PopupChallengeReward::Grant(int times) {
     _granted = true;
     auto& player = Progress::Player();
     GrantPackage(player, _package, times);
-    engine::automation::Record("challenge_reward_granted", {{"times", times}});
+    engine::automation::Record("game", {{"event", "ChallengeRewardGranted"}, {"times", times}});
     for (auto* button : {btnAd.Get(), btnNext.Get()})
         if (button) button->SetInteractable(false);
 
@@ -293,6 +293,7 @@ engine::GameObject* BuildPopupChallengeReward(PopupMgr& mgr) {
     const int layer = static_cast<int>(SortingLayer::Popup);
     auto* root = UiKit::StretchNode(&layerRoot->transform(), "PopupChallengeReward", false);
     auto* popup = root->AddComponent<PopupChallengeReward>();
+    popup->Listen();
     auto& t = root->transform();
 
     UiKit::Label(&t, "Title", "Challenge reward!", 110, {{0.5f, 0.5f}, {0, 760}, {1200, 160}},

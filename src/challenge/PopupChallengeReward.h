@@ -69,8 +69,11 @@ public:
     bool NextShown() const;
     bool Granted() const { return _granted; }
 
+    // Subscribes to what opens or fills the popup; called by its builder, since a popup's object
+    // stays switched off (and unawoken) until it first shows.
+    void Listen();
+
 protected:
-    void Awake() override;
     void OnDestroy() override;
 
 private:

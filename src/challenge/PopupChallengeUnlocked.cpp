@@ -22,10 +22,17 @@ engine::Weak<PopupChallengeUnlocked> g_unlockedPopup;
 
 }  // namespace
 
-void PopupChallengeUnlocked::Awake() {
+void PopupChallengeUnlocked::Listen() {
     g_unlockedPopup = this;
+    // Celebrated when a win opens the mode; a player who starts the game past the unlock level
+    // (or jumps there) only gets the button's badge.
+    _onLevelUp = GameMgr::OnLevelUp.Subscribe([this](int) { _wonThisSession = true; });
     _onUnlocked = UnlockChallengeOnLevel::OnChallengeUnlocked.Subscribe([this] {
-        if (auto* mgr = PopupMgr::Instance()) mgr->ShowPopup(&gameObject());
+        if (!_wonThisSession) {
+            if (auto* o = badge.Get()) o->SetActive(true);
+            return;
+        }
+        _pending = true;  // opened by the button's watcher once the board is calm
     });
     // The badge says where the new mode is, until the player has been there.
     _onChallengeStarted = GameMgr::OnChallengeStarted.Subscribe([this] {
@@ -35,7 +42,24 @@ void PopupChallengeUnlocked::Awake() {
 
 void PopupChallengeUnlocked::OnDestroy() {
     _onUnlocked.Reset();
+    _onLevelUp.Reset();
     _onChallengeStarted.Reset();
+}
+
+bool PopupChallengeUnlocked::TryOpen() {
+    if (!_pending) return false;
+    auto* popups = PopupMgr::Instance();
+    if (!popups || popups->IsShowing()) return false;
+    if (GameMgr::HasInstance() &&
+        (GameMgr::Instance()->IsAnimating() || GameMgr::Instance()->IsShowingPopup()))
+        return false;
+    _pending = false;
+    popups->ShowPopup(&gameObject());
+    return true;
+}
+
+void ChallengeUnlockWatcher::Update() {
+    if (auto* popup = g_unlockedPopup.Get()) popup->TryOpen();
 }
 
 void PopupChallengeUnlocked::Show() {
@@ -113,6 +137,7 @@ void BuildPopupChallengeUnlocked(PopupMgr& mgr) {
     const int layer = static_cast<int>(SortingLayer::Popup);
     auto* root = UiKit::StretchNode(&layerRoot->transform(), "PopupChallengeUnlocked", false);
     auto* popup = root->AddComponent<PopupChallengeUnlocked>();
+    popup->Listen();
     auto& t = root->transform();
     popup->psConfettiLeft = PopupParts::Confetti(&t, "psConfettiLeft", -1, layer, 2);
     popup->psConfettiRight = PopupParts::Confetti(&t, "psConfettiRight", 1, layer, 2);
@@ -128,6 +153,7 @@ void AimChallengeUnlocked(engine::GameObject* button) {
     auto* popup = g_unlockedPopup.Get();
     if (!popup || !button) return;
     popup->homeButton = button;
+    if (!button->GetComponent<ChallengeUnlockWatcher>()) button->AddComponent<ChallengeUnlockWatcher>();
     auto* badge =
         UiKit::Picture(&button->transform(), "badge", "challenge/badge", {{1, 1}, {-20, -20}, {64, 64}});
     badge->RaycastTarget = false;

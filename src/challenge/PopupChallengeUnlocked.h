@@ -34,9 +34,14 @@ public:
     void Hide() override;
 
     bool Celebrating() const { return _celebrating; }
+    // Opens the celebration the unlock asked for, once no popup is open and the board is still.
+    bool TryOpen();
+
+    // Subscribes to what opens or fills the popup; called by its builder, since a popup's object
+    // stays switched off (and unawoken) until it first shows.
+    void Listen();
 
 protected:
-    void Awake() override;
     void OnDestroy() override;
 
 private:
@@ -44,7 +49,16 @@ private:
     void Finish();
 
     bool _celebrating = false;
-    engine::Subscription _onUnlocked, _onChallengeStarted;
+    bool _wonThisSession = false;
+    bool _pending = false;
+    engine::Subscription _onUnlocked, _onLevelUp, _onChallengeStarted;
+};
+
+// Lives on the challenge button (always active, where the popup's own object is off until shown) and
+// opens a pending celebration at the first calm frame.
+class ChallengeUnlockWatcher : public engine::Component {
+public:
+    void Update() override;
 };
 
 // Builds the celebration under the popup manager's layer; it opens itself when the mode unlocks.

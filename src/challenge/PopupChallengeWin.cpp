@@ -104,6 +104,7 @@ void PopupChallengeWin::Show() {
     const bool complete = level >= 2 && level % interval == 0;
     engine::automation::Record("challenge_win_popup",
                                {{"progress", from}, {"packageIndex", _packageIndex}, {"complete", complete}});
+    if (complete) engine::automation::Record("game", {{"event", "OnChallengeRewardReceived"}});
     if (!complete) {
         _coNext = StartRoutine(ShowNextRoutine());
     } else {
@@ -113,8 +114,9 @@ void PopupChallengeWin::Show() {
         if (auto* bar = coinBar.Get()) bar->Hide();
         StartRoutine(CompletionRoutine());
         player.NextChallengeReward();
+        engine::automation::Record(
+            "game", {{"event", "NextChallengeReward"}, {"packageIndex", player.ChallengeRewardIndex}});
         Progress::SaveGame();
-        engine::automation::Record("challenge_reward_drawn", {{"packageIndex", player.ChallengeRewardIndex}});
     }
     PlaySfx(AudioManager::SoundID::SFX_COMPLETE);
 }

@@ -45,7 +45,7 @@ TEST_F(ChallengeTest, TheButtonUnlocksWithLevelElevenAndSaysSoOnce) {
     EXPECT_EQ(announced, 1);
     EXPECT_FALSE(Active("imgLock"));
     EXPECT_TRUE(Active("levelPanel"));
-    EXPECT_EQ(TextOf("txtLevel"), "Level 11");
+    EXPECT_EQ(TextOf("txtLevel"), "关卡 11");
     auto* panel = engine::FindObject("levelPanel");
     ASSERT_NE(panel, nullptr);
     auto* label = panel->GetComponentInChildren<engine::Text>();

@@ -108,8 +108,9 @@ TEST_F(HudTest, TheLevelLabelFollowsTheLevelAndHidesInTheStory) {
 
     Mgr().StartChallenge();
     harness->Seconds(2);
+    // Challenge levels are shown counted from 1.
     EXPECT_EQ(label->GetComponent<engine::Text>()->GetText(),
-              "关卡 " + std::to_string(player->ChallengeLevel));
+              "关卡 " + std::to_string(player->ChallengeLevel + 1));
 }
 
 class StoryHudTest : public HudTest {
