@@ -16,6 +16,8 @@ namespace Velloran {
 namespace {
 
 constexpr engine::Color LABEL_DARK{0.25f, 0.19f, 0.18f, 1};
+// The challenge label sits on the challenge backdrop's night sky.
+constexpr engine::Color LABEL_ON_BACKDROP{1, 0.96f, 0.86f, 1};
 constexpr engine::Color LOCK_CAPTION{0.35f, 0.35f, 0.4f, 1};
 
 }  // namespace
@@ -78,8 +80,8 @@ void BuildChallengeHud(engine::Transform& hud, engine::GameObject* txtLevel) {
     modeHud->btnChallenge = &challenge->gameObject();
     modeHud->btnBack = &back->gameObject();
     modeHud->txtLevel = txtLevel;
-    modeHud->txtChallengeLevel =
-        UiKit::Label(&hud, "txtChallengeLevel", "", 80, {{0.5f, 1}, {0, -120}, {700, 140}}, LABEL_DARK);
+    modeHud->txtChallengeLevel = UiKit::Label(&hud, "txtChallengeLevel", "", 80,
+                                              {{0.5f, 1}, {0, -120}, {700, 140}}, LABEL_ON_BACKDROP);
     modeHud->txtChallengeLevel->gameObject().SetActive(false);
     back->gameObject().SetActive(false);
 }

@@ -298,13 +298,13 @@ engine::GameObject* BuildPopupChallengeReward(PopupMgr& mgr) {
 
     UiKit::Label(&t, "Title", "Challenge reward!", 110, {{0.5f, 0.5f}, {0, 760}, {1200, 160}},
                  PopupParts::TEXT_LIGHT);
-    auto* spot = UiKit::Node(&t, "containerSpot", {{0.5f, 0.5f}, {0, 40}, {10, 10}});
+    auto* spot = UiKit::Node(&t, "containerSpot", {{0.5f, 0.5f}, {0, -330}, {10, 10}});
     auto* view = SkinViews::MakeCatView(&spot->transform(), "container", layer, 1);
     view->SetSkeleton(CONTAINER_SKELETON);
     popup->container = view;
     popup->slotHolder = UiKit::Node(&t, "slots", {{0.5f, 0.5f}, {0, 0}, {10, 10}});
 
-    auto* ad = PopupParts::VideoButton(&t, "btnAd", "Double it", {0, -500});
+    auto* ad = PopupParts::VideoButton(&t, "btnAd", "x2", {0, -500});
     ad->gameObject().SetActive(false);
     popup->btnAd = ad;
     auto* next =
