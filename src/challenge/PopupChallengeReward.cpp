@@ -307,9 +307,7 @@ engine::GameObject* BuildPopupChallengeReward(PopupMgr& mgr) {
     auto* ad = PopupParts::VideoButton(&t, "btnAd", "x2", {0, -500});
     ad->gameObject().SetActive(false);
     popup->btnAd = ad;
-    auto* next =
-        UiKit::MakeButton(&t, "btnNext", "ui/button_green", {{0.5f, 0.5f}, {0, -700}, {420, 150}}, "Take");
-    next->gameObject().SetActive(false);
+    auto* next = PopupParts::NextButton(&t, "btnNext", "Take");
     popup->btnNext = next;
     auto bar = PopupParts::CoinBar(&t);
     popup->coinBar = bar.bar;

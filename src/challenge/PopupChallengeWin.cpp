@@ -211,16 +211,13 @@ void BuildPopupChallengeWin(PopupMgr& mgr) {
     auto* win = root->AddComponent<PopupChallengeWin>();
     auto& t = root->transform();
 
-    win->adBanner = UiKit::Node(&t, "adBanner", {{0.5f, 0}, {0, 90}, {1440, 180}}, false);
-    win->psConfettiLeft = PopupParts::Confetti(&t, "psConfettiLeft", -1, layer, 2);
-    win->psConfettiRight = PopupParts::Confetti(&t, "psConfettiRight", 1, layer, 2);
-
-    auto* board = PopupParts::Board(&t, "board", "Challenge won!", {1100, 1000}, {0, 160});
-    auto& b = board->transform();
-    auto* crown = UiKit::Picture(&b, "crown", "ui/crown", {{0.5f, 1}, {0, 170}, {320, 220}});
-    crown->gameObject().SetActive(false);
-    win->board = board;
-    win->crown = &crown->gameObject();
+    auto frame = PopupParts::BuildCelebrationFrame(&t, "Challenge won!", layer);
+    win->adBanner = frame.adBanner;
+    win->psConfettiLeft = frame.confettiLeft;
+    win->psConfettiRight = frame.confettiRight;
+    win->board = frame.board;
+    win->crown = frame.crown;
+    auto& b = frame.board->transform();
 
     // The package being filled, under its theme picture that the bar wipes away.
     auto* items = UiKit::Node(&b, "itemPanel", {{0.5f, 0.5f}, {0, 60}, {800, 520}});
@@ -250,9 +247,7 @@ void BuildPopupChallengeWin(PopupMgr& mgr) {
                                        {0, -500});
     ad->gameObject().SetActive(false);
     win->btnAd = ad;
-    auto* next =
-        UiKit::MakeButton(&t, "btnNext", "ui/button_green", {{0.5f, 0.5f}, {0, -700}, {420, 150}}, "Next");
-    next->gameObject().SetActive(false);
+    auto* next = PopupParts::NextButton(&t, "btnNext");
     win->btnNext = next;
     auto bar = PopupParts::CoinBar(&t);
     win->coinBar = bar.bar;

@@ -95,6 +95,26 @@ engine::ParticleSystem* UiParticles(engine::Transform* parent, std::string name,
     return ps;
 }
 
+CelebrationFrame BuildCelebrationFrame(engine::Transform* root, const std::string& title, int layer) {
+    CelebrationFrame frame;
+    frame.adBanner = UiKit::Node(root, "adBanner", {{0.5f, 0}, {0, 90}, {1440, 180}}, false);
+    frame.confettiLeft = Confetti(root, "psConfettiLeft", -1, layer, 2);
+    frame.confettiRight = Confetti(root, "psConfettiRight", 1, layer, 2);
+    frame.board = Board(root, "board", title, {1100, 1000}, {0, 160});
+    auto* crown =
+        UiKit::Picture(&frame.board->transform(), "crown", "ui/crown", {{0.5f, 1}, {0, 170}, {320, 220}});
+    crown->gameObject().SetActive(false);
+    frame.crown = &crown->gameObject();
+    return frame;
+}
+
+engine::Button* NextButton(engine::Transform* parent, std::string name, const std::string& caption) {
+    auto* next = UiKit::MakeButton(parent, std::move(name), "ui/button_green",
+                                   {{0.5f, 0.5f}, {0, -700}, {420, 150}}, caption);
+    next->gameObject().SetActive(false);
+    return next;
+}
+
 void Celebrate(engine::GameObject* adBanner, std::initializer_list<engine::ParticleSystem*> confetti,
                engine::GameObject* board, const engine::Weak<engine::GameObject>& crown) {
     if (adBanner) adBanner->SetActive(true);

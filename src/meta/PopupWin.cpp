@@ -328,16 +328,13 @@ void BuildPopupWin(PopupMgr& mgr) {
     auto* win = root->AddComponent<PopupWin>();
     auto& t = root->transform();
 
-    win->adBanner = UiKit::Node(&t, "adBanner", {{0.5f, 0}, {0, 90}, {1440, 180}}, false);
-    win->psConfettiLeft = PopupParts::Confetti(&t, "psConfettiLeft", -1, layer, 2);
-    win->psConfettiRight = PopupParts::Confetti(&t, "psConfettiRight", 1, layer, 2);
-
-    auto* board = PopupParts::Board(&t, "board", "Level complete!", {1100, 1000}, {0, 160});
-    auto& b = board->transform();
-    auto* crown = UiKit::Picture(&b, "crown", "ui/crown", {{0.5f, 1}, {0, 170}, {320, 220}});
-    crown->gameObject().SetActive(false);
-    win->board = board;
-    win->crown = &crown->gameObject();
+    auto frame = PopupParts::BuildCelebrationFrame(&t, "Level complete!", layer);
+    win->adBanner = frame.adBanner;
+    win->psConfettiLeft = frame.confettiLeft;
+    win->psConfettiRight = frame.confettiRight;
+    win->board = frame.board;
+    win->crown = frame.crown;
+    auto& b = frame.board->transform();
     win->popupWin = BuildPlainPanel(&b, *win);
     win->popupProgress = BuildProgressPanel(&b, *win, layer);
 
@@ -352,9 +349,7 @@ void BuildPopupWin(PopupMgr& mgr) {
     reward->gameObject().SetActive(false);
     win->btnReward = reward;
     win->txtCoin = amount;
-    auto* next =
-        UiKit::MakeButton(&t, "btnCollect", "ui/button_green", {{0.5f, 0.5f}, {0, -700}, {420, 150}}, "Next");
-    next->gameObject().SetActive(false);
+    auto* next = PopupParts::NextButton(&t, "btnCollect");
     win->btnCollect = next;
     auto bar = PopupParts::CoinBar(&t);
     win->coinBar = bar.bar;
