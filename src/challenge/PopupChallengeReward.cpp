@@ -45,6 +45,20 @@ bool SkinHas(const std::string& skin, const char* word) {
     return skin.find(word) != std::string::npos;
 }
 
+engine::Tween FadeGraphic(engine::Graphic* g, float alpha, float duration) {
+    return engine::Tweens::Fade(
+        g, [g] { return g->GetColor(); }, [g](engine::Color c) { g->SetColor(c); }, alpha, duration);
+}
+
+// Where a UI element's pivot lies in `space`'s own units, across canvases of the same layout.
+engine::Vec2 PointIn(engine::RectTransform& space, engine::GameObject* target) {
+    auto* rect = target ? target->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) return {0, 0};
+    engine::Vec2 canvasPoint = UiCanvasPoint(*rect);
+    UiCanvasPoint(space);
+    return space.LocalToCanvas().Inverse().Apply(canvasPoint);
+}
+
 std::string EntryPicture(const ChallengeReward& entry) {
     if (entry.Type == ChallengeRewardType::Coin) return "ui/coin";
     auto booster = PopupChallengeReward::BoosterFor(Progress::Player(), entry.Type);
@@ -153,12 +167,14 @@ void PopupChallengeReward::LayOut() {
         root->SetActive(true);
         if (auto* icon = slot.icon.Get()) {
             icon->SetSprite(EntryPicture(_entries[i]));
-            icon->SetColor({1, 1, 1, 0});
-            engine::Tweens::Fade(
-                icon, [icon] { return icon->GetColor(); }, [icon](engine::Color c) { icon->SetColor(c); }, 1,
-                fade);
+            icon->SetAlpha(0);
+            FadeGraphic(icon, 1, fade);
         }
-        if (auto* text = slot.amount.Get()) text->SetText("x" + std::to_string(_entries[i].Amount));
+        if (auto* text = slot.amount.Get()) {
+            text->SetText("x" + std::to_string(_entries[i].Amount));
+            text->SetAlpha(0);
+            FadeGraphic(text, 1, fade);
+        }
         // Out of the container's mouth to the entry's own place.
         auto& t = root->transform();
         auto* rect = root->GetComponent<engine::RectTransform>();
@@ -243,27 +259,32 @@ void PopupChallengeReward::Grant(int times) {
         if (button) button->SetInteractable(false);
 
     // Coins fly to the coin bar, boosters to the shop; the shown balance meets the new one as they land.
-    engine::Vec3 coinTarget = coinIcon ? coinIcon->transform().Position() : transform().Position();
     if (!shopButton) shopButton = engine::FindObject("btnShop");
-    engine::Vec3 shopTarget = shopButton ? shopButton->transform().Position() : coinTarget;
+    auto* holder = slotHolder ? slotHolder->GetComponent<engine::RectTransform>() : nullptr;
+    if (!holder) holder = gameObject().GetComponent<engine::RectTransform>();
+    const engine::Vec2 coinTarget = PointIn(*holder, coinIcon.Get());
+    const engine::Vec2 shopTarget = shopButton ? PointIn(*holder, shopButton.Get()) : coinTarget;
     for (std::size_t i = 0; i < _entries.size() && i < _slots.size(); ++i) {
         auto* root = _slots[i].root.Get();
-        if (!root) continue;
+        auto* rect = root ? root->GetComponent<engine::RectTransform>() : nullptr;
+        if (!rect) continue;
         const bool coin = _entries[i].Type == ChallengeRewardType::Coin;
         auto& t = root->transform();
         engine::Tweens::Kill(t);
-        engine::Tweens::Move(t, coin ? coinTarget : shopTarget, ENTRY_FLIGHT)
+        const engine::Vec2 from = rect->AnchoredPosition(), to = coin ? coinTarget : shopTarget;
+        engine::Tweens::Float(
+            0, 1, ENTRY_FLIGHT,
+            [rect, from, to](float v) { rect->SetAnchoredPosition(from + (to - from) * v); })
             .SetDelay(ENTRY_FLIGHT)
             .SetEase(engine::Ease::InQuad)
+            .SetTarget(root)
             .OnComplete([coin] {
                 if (coin) Progress::Player().MatchCoin();
             });
         if (!coin) engine::Tweens::Scale(t, BOOSTER_LANDING_SCALE, ENTRY_FLIGHT).SetDelay(ENTRY_FLIGHT);
-        if (auto* icon = _slots[i].icon.Get())
-            engine::Tweens::Fade(
-                icon, [icon] { return icon->GetColor(); }, [icon](engine::Color c) { icon->SetColor(c); }, 0,
-                ENTRY_FLIGHT)
-                .SetDelay(ENTRY_FLIGHT);
+        for (engine::Graphic* g : {static_cast<engine::Graphic*>(_slots[i].icon.Get()),
+                                   static_cast<engine::Graphic*>(_slots[i].amount.Get())})
+            if (g) FadeGraphic(g, 0, ENTRY_FLIGHT).SetDelay(ENTRY_FLIGHT);
     }
     StartRoutine(CloseRoutine());
 }
