@@ -5,6 +5,8 @@
 #include "challenge/PopupChallengeWin.h"
 #include "challenge/SRFadingOnChallengeMode.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "meta/CoinBar.h"
 #include "shell/PopupMgr.h"
 
 namespace Velloran {
@@ -16,6 +18,14 @@ engine::Weak<engine::GameObject> g_rewardPopup;
 
 engine::GameObject* FindPopupChallengeReward() {
     return g_rewardPopup.Get();
+}
+
+engine::Vec2 UiPointIn(engine::RectTransform& space, engine::GameObject* target) {
+    auto* rect = target ? target->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) return {0, 0};
+    engine::Vec2 canvasPoint = UiCanvasPoint(*rect);
+    UiCanvasPoint(space);  // lays the popup out first
+    return space.LocalToCanvas().Inverse().Apply(canvasPoint);
 }
 
 void BuildChallengePopups(PopupMgr& mgr) {

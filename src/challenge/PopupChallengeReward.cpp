@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "challenge/ChallengePopups.h"
 #include "challenge/PopupChallengeWin.h"
 #include "common/Enums.h"
 #include "core/GameMgr.h"
@@ -48,15 +49,6 @@ bool SkinHas(const std::string& skin, const char* word) {
 engine::Tween FadeGraphic(engine::Graphic* g, float alpha, float duration) {
     return engine::Tweens::Fade(
         g, [g] { return g->GetColor(); }, [g](engine::Color c) { g->SetColor(c); }, alpha, duration);
-}
-
-// Where a UI element's pivot lies in `space`'s own units, across canvases of the same layout.
-engine::Vec2 PointIn(engine::RectTransform& space, engine::GameObject* target) {
-    auto* rect = target ? target->GetComponent<engine::RectTransform>() : nullptr;
-    if (!rect) return {0, 0};
-    engine::Vec2 canvasPoint = UiCanvasPoint(*rect);
-    UiCanvasPoint(space);
-    return space.LocalToCanvas().Inverse().Apply(canvasPoint);
 }
 
 std::string EntryPicture(const ChallengeReward& entry) {
@@ -262,8 +254,8 @@ void PopupChallengeReward::Grant(int times) {
     if (!shopButton) shopButton = engine::FindObject("btnShop");
     auto* holder = slotHolder ? slotHolder->GetComponent<engine::RectTransform>() : nullptr;
     if (!holder) holder = gameObject().GetComponent<engine::RectTransform>();
-    const engine::Vec2 coinTarget = PointIn(*holder, coinIcon.Get());
-    const engine::Vec2 shopTarget = shopButton ? PointIn(*holder, shopButton.Get()) : coinTarget;
+    const engine::Vec2 coinTarget = UiPointIn(*holder, coinIcon.Get());
+    const engine::Vec2 shopTarget = shopButton ? UiPointIn(*holder, shopButton.Get()) : coinTarget;
     for (std::size_t i = 0; i < _entries.size() && i < _slots.size(); ++i) {
         auto* root = _slots[i].root.Get();
         auto* rect = root ? root->GetComponent<engine::RectTransform>() : nullptr;

@@ -1,5 +1,6 @@
 #include "challenge/PopupChallengeUnlocked.h"
 
+#include "challenge/ChallengePopups.h"
 #include "challenge/UnlockChallengeOnLevel.h"
 #include "common/Enums.h"
 #include "core/GameMgr.h"
@@ -9,6 +10,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "meta/PopupParts.h"
 #include "shell/AudioManager.h"
 #include "shell/PopupMgr.h"
@@ -70,7 +72,7 @@ void PopupChallengeUnlocked::Show() {
     if (auto* o = cup.Get()) {
         engine::Tweens::Kill(o->transform());
         o->SetActive(true);
-        o->transform().SetLocalPosition({0, 150, 0});
+        if (auto* r = o->GetComponent<engine::RectTransform>()) r->SetAnchoredPosition({0, 150});
         o->transform().SetLocalScale(1.0f);
     }
     for (auto* ps : {psConfettiLeft.Get(), psConfettiRight.Get()})
@@ -86,10 +88,16 @@ engine::Routine PopupChallengeUnlocked::CelebrationRoutine() {
     PlaySfx(AudioManager::SoundID::SFX_CONGRATS);
     co_await engine::WaitForSeconds(CUP_DELAY - TEXT_DELAY);
     auto* target = homeButton.Get();
-    if (auto* o = cup.Get(); o && target) {
-        engine::Tweens::Move(o->transform(), target->transform().Position(), CUP_FLIGHT)
-            .SetEase(engine::Ease::InQuad);
-        engine::Tweens::Scale(o->transform(), 0.2f, CUP_FLIGHT).SetEase(engine::Ease::InQuad);
+    auto* space = gameObject().GetComponent<engine::RectTransform>();
+    auto* rect = cup ? cup->GetComponent<engine::RectTransform>() : nullptr;
+    if (rect && space && target) {
+        const engine::Vec2 from = rect->AnchoredPosition(), to = UiPointIn(*space, target);
+        engine::Tweens::Float(
+            0, 1, CUP_FLIGHT,
+            [rect, from, to](float v) { rect->SetAnchoredPosition(from + (to - from) * v); })
+            .SetEase(engine::Ease::InQuad)
+            .SetTarget(cup.Get());
+        engine::Tweens::Scale(cup->transform(), 0.2f, CUP_FLIGHT).SetEase(engine::Ease::InQuad);
     }
     co_await engine::WaitForSeconds(CUP_FLIGHT);
     if (auto* o = cup.Get()) o->SetActive(false);
