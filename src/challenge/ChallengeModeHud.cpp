@@ -12,6 +12,7 @@ namespace Velloran {
 namespace {
 
 constexpr engine::Color LOCK_CAPTION{0.35f, 0.35f, 0.4f, 1};
+constexpr engine::Color LABEL_ON_BACKDROP{1, 0.96f, 0.86f, 1};
 
 }  // namespace
 
@@ -34,10 +35,12 @@ void ChallengeModeHud::TryEndChallenge() {
 void ChallengeModeHud::ShowMode(bool challenge) {
     if (auto* o = btnChallenge.Get()) o->SetActive(!challenge);
     if (auto* o = btnBack.Get()) o->SetActive(challenge);
+    if (auto* t = txtLevel.Get()) t->SetColor(challenge ? LABEL_ON_BACKDROP : UiKit::TEXT_DARK);
 }
 
-void BuildChallengeHud(engine::Transform& hud) {
+void BuildChallengeHud(engine::Transform& hud, engine::Text* txtLevel) {
     auto* modeHud = hud.gameObject().AddComponent<ChallengeModeHud>();
+    modeHud->txtLevel = txtLevel;
     const UiKit::Place corner{{1, 1}, {-120, -300}, {150, 150}};
 
     auto* challenge = UiKit::MakeButton(&hud, "btnChallenge", "ui/challenge", corner);

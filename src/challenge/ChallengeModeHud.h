@@ -4,6 +4,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
 
 namespace Velloran {
 
@@ -12,6 +13,8 @@ namespace Velloran {
 class ChallengeModeHud : public engine::Component {
 public:
     engine::Weak<engine::GameObject> btnChallenge, btnBack;
+    // The HUD's level label: light on the challenge backdrop's night sky, dark on the day.
+    engine::Weak<engine::Text> txtLevel;
 
     // The back button's tap: normal play again, but not while a win plays out.
     static void TryEndChallenge();
@@ -27,6 +30,6 @@ private:
 };
 
 // Adds the challenge button and the back button to the HUD under `hud`.
-void BuildChallengeHud(engine::Transform& hud);
+void BuildChallengeHud(engine::Transform& hud, engine::Text* txtLevel);
 
 }  // namespace Velloran

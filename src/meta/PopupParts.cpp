@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/GameDefine.h"
 #include "data/PlayerDataSO.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
@@ -90,6 +91,53 @@ engine::ParticleSystem* UiParticles(engine::Transform* parent, std::string name,
     ps->SetOrder(order);
     go->SetActive(true);
     return ps;
+}
+
+CelebrationFrame BuildCelebrationFrame(engine::Transform* root, const std::string& title, int layer) {
+    CelebrationFrame frame;
+    frame.adBanner = UiKit::Node(root, "adBanner", {{0.5f, 0}, {0, 90}, {1440, 180}}, false);
+    frame.confettiLeft = Confetti(root, "psConfettiLeft", -1, layer, 2);
+    frame.confettiRight = Confetti(root, "psConfettiRight", 1, layer, 2);
+    frame.board = Board(root, "board", title, {1100, 1000}, {0, 160});
+    auto* crown =
+        UiKit::Picture(&frame.board->transform(), "crown", "ui/crown", {{0.5f, 1}, {0, 170}, {320, 220}});
+    crown->gameObject().SetActive(false);
+    frame.crown = &crown->gameObject();
+    return frame;
+}
+
+engine::Button* NextButton(engine::Transform* parent, std::string name, const std::string& caption) {
+    auto* next = UiKit::MakeButton(parent, std::move(name), "ui/button_green",
+                                   {{0.5f, 0.5f}, {0, -700}, {420, 150}}, caption);
+    next->gameObject().SetActive(false);
+    return next;
+}
+
+void Celebrate(engine::GameObject* adBanner, std::initializer_list<engine::ParticleSystem*> confetti,
+               engine::GameObject* board, const engine::Weak<engine::GameObject>& crown) {
+    if (adBanner) adBanner->SetActive(true);
+    for (auto* ps : confetti)
+        if (ps) ps->Play();
+    if (auto* c = crown.Get()) c->SetActive(false);
+    if (!board) return;
+    auto& t = board->transform();
+    engine::Tweens::Kill(t);
+    t.SetLocalScale(0.9f);
+    engine::Weak<engine::GameObject> weakCrown = crown;
+    engine::Tweens::Scale(t, 1.0f, GameDefine::POPUP_ANIMATE_DURATION)
+        .SetEase(engine::Ease::OutElastic, 1.05f)
+        .OnComplete([weakCrown] {
+            if (auto* c = weakCrown.Get()) c->SetActive(true);
+        });
+}
+
+void StopCelebration(engine::GameObject* adBanner, std::initializer_list<engine::ParticleSystem*> confetti) {
+    for (auto* ps : confetti)
+        if (ps) {
+            ps->Stop();
+            ps->Clear();
+        }
+    if (adBanner) adBanner->SetActive(false);
 }
 
 void RequestCoinVideo(const std::string& placement, const std::string& logKey,

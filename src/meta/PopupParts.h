@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,26 @@ void OnClick(engine::Button* button, T* owner, void (T::*method)()) {
 engine::ParticleSystem* UiParticles(engine::Transform* parent, std::string name, int layer, int order);
 // Confetti shot from a top corner of the screen (`side` -1 left, 1 right) towards the middle.
 engine::ParticleSystem* Confetti(engine::Transform* parent, std::string name, int side, int layer, int order);
+
+// The frame of a celebrating popup on its full-screen root: the ad banner's place, confetti from both
+// top corners, the board with its title, and the crown over it (hidden until the board has popped in).
+struct CelebrationFrame {
+    engine::GameObject* adBanner = nullptr;
+    engine::ParticleSystem* confettiLeft = nullptr;
+    engine::ParticleSystem* confettiRight = nullptr;
+    engine::GameObject* board = nullptr;
+    engine::GameObject* crown = nullptr;
+};
+CelebrationFrame BuildCelebrationFrame(engine::Transform* root, const std::string& title, int layer);
+// The green button that leads on, under a popup's other buttons; switched off until the popup shows it.
+engine::Button* NextButton(engine::Transform* parent, std::string name, const std::string& caption = "Next");
+
+// The opening of a reward popup: its ad banner on, both confetti effects playing, and its board
+// popping from 0.9 to full size (elastic) before the crown appears on it.
+void Celebrate(engine::GameObject* adBanner, std::initializer_list<engine::ParticleSystem*> confetti,
+               engine::GameObject* board, const engine::Weak<engine::GameObject>& crown);
+// Its closing: the confetti stopped and cleared, the banner off.
+void StopCelebration(engine::GameObject* adBanner, std::initializer_list<engine::ParticleSystem*> confetti);
 
 // A coin video of the reward popups: nothing (but the no-video notice) unless one is ready; else
 // the claim is logged and the video requested, `onRewarded` running when it pays out.

@@ -88,9 +88,6 @@ void PopupWin::Show() {
     auto& player = *_playerData;
     SDKManager::Instance()->LogScreenView("PopupWin");
     gameObject().SetActive(true);
-    if (auto* banner = adBanner.Get()) banner->SetActive(true);
-    for (auto* ps : {psConfettiLeft.Get(), psConfettiRight.Get()})
-        if (ps) ps->Play();
     if (auto* bar = coinBar.Get()) bar->Play();
     if (auto* button = btnReward.Get())
         PopupParts::AimCoinBursts(button->gameObject().GetComponent<engine::RectTransform>(), true,
@@ -105,18 +102,7 @@ void PopupWin::Show() {
     }
     if (auto* button = btnCollect.Get()) button->gameObject().SetActive(false);
 
-    if (auto* c = crown.Get()) c->SetActive(false);
-    if (auto* b = board.Get()) {
-        auto& t = b->transform();
-        engine::Tweens::Kill(t);
-        t.SetLocalScale(0.9f);
-        engine::Weak<engine::GameObject> weakCrown = crown;
-        engine::Tweens::Scale(t, 1.0f, GameDefine::POPUP_ANIMATE_DURATION)
-            .SetEase(engine::Ease::OutElastic, 1.05f)
-            .OnComplete([weakCrown] {
-                if (auto* c = weakCrown.Get()) c->SetActive(true);
-            });
-    }
+    PopupParts::Celebrate(adBanner.Get(), {psConfettiLeft.Get(), psConfettiRight.Get()}, board.Get(), crown);
 
     _plain = player.UnlockedLevel <= GameDefine::SKIN_UNLOCK_START_LEVEL - 1 || player.IsUnlockedAll();
     if (auto* panel = popupWin.Get()) panel->SetActive(_plain);
@@ -158,12 +144,7 @@ void PopupWin::Show() {
 }
 
 void PopupWin::Hide() {
-    for (auto* ps : {psConfettiLeft.Get(), psConfettiRight.Get()})
-        if (ps) {
-            ps->Stop();
-            ps->Clear();
-        }
-    if (auto* banner = adBanner.Get()) banner->SetActive(false);
+    PopupParts::StopCelebration(adBanner.Get(), {psConfettiLeft.Get(), psConfettiRight.Get()});
     if (auto* bar = coinBar.Get()) bar->Hide();
     if (auto* button = btnReward.Get()) button->gameObject().SetActive(false);
     if (auto* button = btnCollect.Get()) button->gameObject().SetActive(false);
@@ -347,16 +328,13 @@ void BuildPopupWin(PopupMgr& mgr) {
     auto* win = root->AddComponent<PopupWin>();
     auto& t = root->transform();
 
-    win->adBanner = UiKit::Node(&t, "adBanner", {{0.5f, 0}, {0, 90}, {1440, 180}}, false);
-    win->psConfettiLeft = PopupParts::Confetti(&t, "psConfettiLeft", -1, layer, 2);
-    win->psConfettiRight = PopupParts::Confetti(&t, "psConfettiRight", 1, layer, 2);
-
-    auto* board = PopupParts::Board(&t, "board", "Level complete!", {1100, 1000}, {0, 160});
-    auto& b = board->transform();
-    auto* crown = UiKit::Picture(&b, "crown", "ui/crown", {{0.5f, 1}, {0, 170}, {320, 220}});
-    crown->gameObject().SetActive(false);
-    win->board = board;
-    win->crown = &crown->gameObject();
+    auto frame = PopupParts::BuildCelebrationFrame(&t, "Level complete!", layer);
+    win->adBanner = frame.adBanner;
+    win->psConfettiLeft = frame.confettiLeft;
+    win->psConfettiRight = frame.confettiRight;
+    win->board = frame.board;
+    win->crown = frame.crown;
+    auto& b = frame.board->transform();
     win->popupWin = BuildPlainPanel(&b, *win);
     win->popupProgress = BuildProgressPanel(&b, *win, layer);
 
@@ -371,9 +349,7 @@ void BuildPopupWin(PopupMgr& mgr) {
     reward->gameObject().SetActive(false);
     win->btnReward = reward;
     win->txtCoin = amount;
-    auto* next =
-        UiKit::MakeButton(&t, "btnCollect", "ui/button_green", {{0.5f, 0.5f}, {0, -700}, {420, 150}}, "Next");
-    next->gameObject().SetActive(false);
+    auto* next = PopupParts::NextButton(&t, "btnCollect");
     win->btnCollect = next;
     auto bar = PopupParts::CoinBar(&t);
     win->coinBar = bar.bar;

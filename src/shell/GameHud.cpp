@@ -4,6 +4,7 @@
 #include <string>
 
 #include "challenge/ChallengeModeHud.h"
+#include "challenge/ChallengePopups.h"
 #include "common/Enums.h"
 #include "core/GameMgr.h"
 #include "core/Progress.h"
@@ -72,11 +73,6 @@ void Screen(engine::GameObject* popup, const char* name) {
     popup->AddComponent<ScreenOnShow>()->screenName = name;
 }
 
-void ContinueAfterWin() {
-    if (auto* mgr = PopupMgr::Instance()) mgr->HidePopup();
-    if (GameMgr::HasInstance()) GameMgr::Instance()->ForceRestart();
-}
-
 void ClosePopup() {
     if (auto* mgr = PopupMgr::Instance()) mgr->HidePopup();
 }
@@ -92,10 +88,7 @@ void BuildManagedPopups(PopupMgr& mgr) {
 
     BuildPopupWin(mgr);
 
-    auto* winChallenge = PopupBox(&root->transform(), "PopupWinChallenge", "Challenge won!");
-    UiKit::OnClick(BoxButton(winChallenge, "btnContinue", "Next", {0, -250}), ContinueAfterWin);
-    Screen(winChallenge, "PopupWinChallenge");
-    mgr.popupWinChallenge = winChallenge;
+    BuildChallengePopups(mgr);
 
     BuildPopupComplete(mgr);
 
@@ -214,7 +207,7 @@ void BuildHudButtons(PopupManager* small, PopupHome* home, PopupSetting* setting
     level->gameObject().AddComponent<TxtLevel>()->text = level;
     level->gameObject().AddComponent<EnabledAfterLevel>()->visibleLevel = 1;
     level->gameObject().AddComponent<HideOnShopOpened>();
-    BuildChallengeHud(root->transform());
+    BuildChallengeHud(root->transform(), level);
 
     auto bar = BuildCoinBar(&root->transform(), {{0, 1}, {250, -300}, {380, 112}});
     bar.root->AddComponent<IngameCoinBar>();
@@ -266,6 +259,7 @@ void BuildGameHud() {
     BuildPopupFreeCoins();
     BuildBoosterHud(*mgr);
     if (auto* shop = PopupShop::Instance()) AddFreeCoinsToShop(*shop);
+    FinishChallengeScene();
 }
 
 PopupManager* FindSmallPopupManager() {

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "challenge/PopupChallengeReward.h"
+#include "challenge/PopupChallengeWin.h"
 #include "common/Enums.h"
 #include "core/GameScene.h"
 #include "core/Progress.h"
@@ -93,7 +95,7 @@ engine::SkeletonAnimation* Skeleton(const char* name, const char* skeleton, engi
 }  // namespace
 
 std::string LoadShellSkeletons() {
-    static const char* names[] = {"boot_logo", "boot_paws", "boot_box", "thanks"};
+    static const char* names[] = {"boot_logo", "boot_paws", "boot_box", "thanks", "challenge_reward"};
     constexpr const char* FILE_NAME = "shell_skeletons.json";
     std::string fault;
     auto note = [&fault](std::string line) {
@@ -212,6 +214,14 @@ engine::automation::Json ShellStateJson() {
                          {"progress", win->ShownProgress()},
                          {"bonusShown", win->BonusShown()},
                          {"nextShown", win->NextShown()}};
+    if (auto* win = PopupChallengeWin::Current())
+        s["challengePopup"] = {{"progress", win->ShownProgress()},
+                               {"packageIndex", win->PackageIndex()},
+                               {"nextShown", win->NextShown()}};
+    if (auto* reward = PopupChallengeReward::Current())
+        s["challengeReward"] = {{"entries", reward->Package().Rewards.size()},
+                                {"nextShown", reward->NextShown()},
+                                {"granted", reward->Granted()}};
     auto* small = FindSmallPopupManager();
     s["smallPopup"] =
         small && small->ActivePopup() ? Json(small->ActivePopup()->gameObject().Name()) : Json(nullptr);

@@ -13,7 +13,7 @@ void RegisterShellScenes();
 // Builds the boot scene into the active scene (RegisterShellScenes uses it; tests call it).
 void BuildBootScene();
 
-// Registers the shell's skeletons (boot logo, paws, box, thanks) from "data/shell_skeletons".
+// Registers the shell's skeletons (boot logo, paws, box, thanks, the challenge reward container) from "data/shell_skeletons".
 // Returns the first fault, one line naming the file and the skeleton; empty when all were read.
 std::string LoadShellSkeletons();
 

@@ -116,7 +116,8 @@ TEST_F(CoinsTest, AChallengeBranchCreditsTheRoundedShareAndShowsTheExactOne) {
     harness->Seconds(1);
     Tap(2);
     Tap(0);
-    Watch(5);
+    // Up to the win popup, which sets the shown count to the balance as it opens.
+    Watch(2.9);
     EXPECT_EQ(player->CurrentCoin, 2);
     // Two branches' coins land in pairs: every step is a whole number of 0.3s, eight of them in all.
     float total = 0;
