@@ -137,7 +137,8 @@ void BuildBoosterButtons(PlayerDataSO& player) {
     BoosterButton(&t, {"btnSkipBooster", 1.5f * GAP, Flow(&GameMgr::NextLevel)}, player.BoosterSkipData,
                   nullptr);
 
-    auto* shop = UiKit::MakeButton(&T(root), "btnShop", "ui/shop", {{1, 1}, {-120, -300}, {150, 150}});
+    // Under the challenge button (and its level number), which has the place below the settings button.
+    auto* shop = UiKit::MakeButton(&T(root), "btnShop", "ui/shop", {{1, 1}, {-120, -520}, {150, 150}});
     UiKit::OnClick(shop, [] {
         if (auto* s = PopupShop::Instance()) s->Show();
     });

@@ -81,6 +81,15 @@ TEST_P(HudLook, TheCoinBarAndTheNoticeFitAndKeepClear) {
         EXPECT_TRUE(box.x0 >= 0 && box.x1 <= screen.x1 && box.y0 >= 0) << name << " leaves the screen";
     }
     EXPECT_TRUE(barBox.x0 >= 0 && barBox.y0 >= 0 && barBox.x1 <= screen.x1);
+    // The HUD's corner buttons each have a place of their own (the shop once sat on the challenge
+    // button, which then could not be seen or tapped).
+    const char* corner[] = {"btnHome", "btnSetting", "btnRetryHud", "btnShop", "btnChallenge"};
+    for (std::size_t i = 0; i < std::size(corner); ++i)
+        for (std::size_t j = i + 1; j < std::size(corner); ++j) {
+            auto *a = engine::FindObject(corner[i]), *b = engine::FindObject(corner[j]);
+            ASSERT_TRUE(a && b) << corner[i] << ", " << corner[j];
+            EXPECT_FALSE(OnScreen(*a).Overlaps(OnScreen(*b))) << corner[i] << " covers " << corner[j];
+        }
     // Readable on a 5-inch phone: at least a tenth of the width tall for the bar, and the notice in
     // the middle band of the screen, nearly as wide as it.
     EXPECT_GE(barBox.y1 - barBox.y0, screen.x1 * 0.07f);
