@@ -69,10 +69,6 @@ engine::Canvas* Canvas(engine::GameObject* o, SortingLayer layer, int order) {
     return canvas;
 }
 
-void Screen(engine::GameObject* popup, const char* name) {
-    popup->AddComponent<ScreenOnShow>()->screenName = name;
-}
-
 void ClosePopup() {
     if (auto* mgr = PopupMgr::Instance()) mgr->HidePopup();
 }
@@ -280,10 +276,6 @@ void CoverScreen::LateUpdate() {
     if (size.x <= 0 || size.y <= 0) return;
     float scale = std::max({1.0f, camera->WorldWidth() / size.x, camera->WorldHeight() / size.y});
     transform().SetLocalScale(scale);
-}
-
-void ScreenOnShow::OnEnable() {
-    if (*screenName) SDKManager::Instance()->LogScreenView(screenName);
 }
 
 }  // namespace Velloran

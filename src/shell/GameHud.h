@@ -29,11 +29,4 @@ public:
     void LateUpdate() override;
 };
 
-// Logs the screen name of a popup each time it is shown.
-class ScreenOnShow : public engine::Component {
-public:
-    const char* screenName = "";
-    void OnEnable() override;
-};
-
 }  // namespace Velloran
