@@ -15,24 +15,24 @@ struct BadMember : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-const UnitsJson& Member(const UnitsJson& object, const std::string& path, const char* name) {
+const UnitsJson& UnitsMember(const UnitsJson& object, const std::string& path, const char* name) {
     auto it = object.find(name);
     if (it == object.end()) throw BadMember("ads.json: \"" + path + name + "\" is missing");
     return *it;
 }
 
-std::string Text(const UnitsJson& object, const std::string& path, const char* name) {
-    const UnitsJson& m = Member(object, path, name);
+std::string UnitsText(const UnitsJson& object, const std::string& path, const char* name) {
+    const UnitsJson& m = UnitsMember(object, path, name);
     if (!m.is_string()) throw BadMember("ads.json: \"" + path + name + "\" must be a text");
     return m.get<std::string>();
 }
 
-AdUnitIds Units(const UnitsJson& section, const char* name) {
-    const UnitsJson& m = Member(section, "units.", name);
+AdUnitIds UnitIdsOf(const UnitsJson& section, const char* name) {
+    const UnitsJson& m = UnitsMember(section, "units.", name);
     std::string path = std::string("units.") + name + ".";
     if (!m.is_object()) throw BadMember("ads.json: \"units." + std::string(name) + "\" must be an object");
-    return {Text(m, path, "banner"), Text(m, path, "interstitial"), Text(m, path, "rewarded"),
-            Text(m, path, "app_open"), Text(m, path, "native_banner")};
+    return {UnitsText(m, path, "banner"), UnitsText(m, path, "interstitial"), UnitsText(m, path, "rewarded"),
+            UnitsText(m, path, "app_open"), UnitsText(m, path, "native_banner")};
 }
 
 }  // namespace
@@ -45,12 +45,12 @@ engine::Result<AdsUnits> AdsUnits::Parse(std::string_view json) {
         return engine::Result<AdsUnits>::Failure("ads.json: the \"units\" section is missing");
     try {
         AdsUnits units;
-        units.androidAppId = Text(*section, "units.", "android_app_id");
-        units.iosAppId = Text(*section, "units.", "ios_app_id");
-        units.android = Units(*section, "android");
-        units.ios = Units(*section, "ios");
-        units.test = Units(*section, "test");
-        const UnitsJson& devices = Member(*section, "units.", "test_device_ids");
+        units.androidAppId = UnitsText(*section, "units.", "android_app_id");
+        units.iosAppId = UnitsText(*section, "units.", "ios_app_id");
+        units.android = UnitIdsOf(*section, "android");
+        units.ios = UnitIdsOf(*section, "ios");
+        units.test = UnitIdsOf(*section, "test");
+        const UnitsJson& devices = UnitsMember(*section, "units.", "test_device_ids");
         if (!devices.is_array())
             throw BadMember("ads.json: \"units.test_device_ids\" must be a list of texts");
         for (const auto& id : devices) {

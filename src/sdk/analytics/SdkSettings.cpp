@@ -9,9 +9,9 @@
 
 namespace {
 
-using Json = nlohmann::json;
+using SettingsJson = nlohmann::json;
 
-const Json* Member(const Json& doc, const char* section, const char* name) {
+const SettingsJson* Member(const SettingsJson& doc, const char* section, const char* name) {
     auto s = doc.find(section);
     if (s == doc.end() || !s->is_object()) return nullptr;
     auto m = s->find(name);
@@ -19,8 +19,8 @@ const Json* Member(const Json& doc, const char* section, const char* name) {
 }
 
 template <class T>
-void Read(const Json& doc, const char* section, const char* name, T& out) {
-    const Json* m = Member(doc, section, name);
+void Read(const SettingsJson& doc, const char* section, const char* name, T& out) {
+    const SettingsJson* m = Member(doc, section, name);
     bool fits = m && (std::is_same_v<T, bool> ? m->is_boolean() : m->is_string());
     if (!fits) {
         engine::Log::Error("{}: \"{}.{}\" is missing or of the wrong type", SdkSettings::RESOURCE, section,
@@ -39,7 +39,7 @@ SdkSettings SdkSettings::Load() {
         engine::Log::Error("SDK settings: {}", text.Error());
         return settings;
     }
-    Json doc = Json::parse(text.Value(), nullptr, false);
+    SettingsJson doc = SettingsJson::parse(text.Value(), nullptr, false);
     if (!doc.is_object()) {
         engine::Log::Error("{}: not a JSON object", RESOURCE);
         return settings;
