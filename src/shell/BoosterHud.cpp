@@ -69,16 +69,16 @@ engine::Text* PriceCaption(engine::Button* button, float width) {
 
 // ---- the game screen's booster buttons ----
 
-struct BoosterButtonSpec {
+struct BoosterSlot {
     const char* name;
     float x;
     std::function<void(ButtonBooster*)> use;
 };
 
-ButtonBooster* BoosterButton(engine::Transform* parent, const BoosterButtonSpec& spec,
+ButtonBooster* BoosterButton(engine::Transform* parent, const BoosterSlot& entry,
                              const std::shared_ptr<BoosterPackSO>& data, engine::Image** iconOut) {
     auto* button =
-        UiKit::MakeButton(parent, spec.name, "ui/booster_slot", {{0.5f, 0.5f}, {spec.x, 0}, {210, 210}});
+        UiKit::MakeButton(parent, entry.name, "ui/booster_slot", {{0.5f, 0.5f}, {entry.x, 0}, {210, 210}});
     auto* icon = UiKit::Picture(&button->gameObject().transform(), "icon", data ? data->Single : "",
                                 {{0.5f, 0.5f}, {0, 0}, {160, 160}});
     icon->RaycastTarget = false;
@@ -97,7 +97,7 @@ ButtonBooster* BoosterButton(engine::Transform* parent, const BoosterButtonSpec&
     booster->icoAdd = &add->gameObject();
     booster->icoSlot = &slot->gameObject();
     booster->txtNum = num;
-    booster->onClick = spec.use;
+    booster->onClick = entry.use;
     booster->Booster = button;
     return booster;
 }
@@ -238,21 +238,21 @@ BoosterShopItem* ShopEntry(engine::Transform* parent) {
     return entry;
 }
 
-struct TabSpec {
+struct TabLook {
     const char* name;
     const char* icon;
     const char* caption;
 };
 
-ShopTab* Tab(engine::Transform* bar, engine::Transform* contents, const TabSpec& spec, float x) {
-    auto* image = UiKit::Picture(bar, spec.name, "ui/tab_deselected", {{0.5f, 0.5f}, {x, 0}, {300, 170}});
+ShopTab* Tab(engine::Transform* bar, engine::Transform* contents, const TabLook& look, float x) {
+    auto* image = UiKit::Picture(bar, look.name, "ui/tab_deselected", {{0.5f, 0.5f}, {x, 0}, {300, 170}});
     auto* button = image->gameObject().AddComponent<engine::Button>();
     button->SetTargetGraphic(image);
     button->PressedScale = 1;
     auto& t = image->gameObject().transform();
     auto* icon = UiKit::Picture(&t, "icon", "", {{0.5f, 0.5f}, {0, 18}, {120, 120}});
     icon->RaycastTarget = false;
-    UiKit::Label(&t, "caption", spec.caption, 40, {{0.5f, 0}, {0, 30}, {300, 56}}, TEXT_DARK)->RaycastTarget =
+    UiKit::Label(&t, "caption", look.caption, 40, {{0.5f, 0}, {0, 30}, {300, 56}}, TEXT_DARK)->RaycastTarget =
         false;
     auto* tab = image->gameObject().AddComponent<ShopTab>();
     tab->imgTab = image;
@@ -260,9 +260,9 @@ ShopTab* Tab(engine::Transform* bar, engine::Transform* contents, const TabSpec&
     tab->button = button;
     tab->tabSelected = "ui/tab_selected";
     tab->tabDeselected = "ui/tab_deselected";
-    tab->icoSelected = std::string("ui/tab_") + spec.icon + "_on";
-    tab->icoDeselected = std::string("ui/tab_") + spec.icon + "_off";
-    tab->tabContent = UiKit::StretchNode(contents, std::string(spec.name) + "_content", false);
+    tab->icoSelected = std::string("ui/tab_") + look.icon + "_on";
+    tab->icoDeselected = std::string("ui/tab_") + look.icon + "_off";
+    tab->tabContent = UiKit::StretchNode(contents, std::string(look.name) + "_content", false);
     return tab;
 }
 
@@ -341,7 +341,7 @@ void BuildShopWindow() {
     contentsRect->SetSizeDelta({-40, -(240 + 300)});
     contentsRect->SetAnchoredPosition({0, 30});
     auto* bar = UiKit::Node(&w, "tabBar", {{0.5f, 0}, {0, 175}, {1320, 200}});
-    static constexpr std::array<TabSpec, ShopTabMgr::TAB_COUNT> TABS{{{"tab_cat", "cat", "Cats"},
+    static constexpr std::array<TabLook, ShopTabMgr::TAB_COUNT> TABS{{{"tab_cat", "cat", "Cats"},
                                                                       {"tab_branch", "branch", "Branches"},
                                                                       {"tab_theme", "theme", "Themes"},
                                                                       {"tab_pack", "pack", "Boosters"}}};
