@@ -25,6 +25,7 @@
 #include "meta/CoinBar.h"
 #include "meta/PopupBooster.h"
 #include "meta/UIBoosterEffectMgr.h"
+#include "shell/HudReactions.h"
 #include "shell/PopupMgr.h"
 #include "shell/PopupShop.h"
 #include "shell/ShopTabMgr.h"
@@ -142,6 +143,8 @@ void BuildBoosterButtons(PlayerDataSO& player) {
     UiKit::OnClick(shop, [] {
         if (auto* s = PopupShop::Instance()) s->Show();
     });
+    // The shop would open over the win popup's sequence.
+    shop->gameObject().AddComponent<ButtonDisabledOnWinning>()->button = shop;
     root->SetActive(true);
 }
 

@@ -149,6 +149,7 @@ TEST_F(HudTest, HudButtonsStepAsideForPopupsAndWins) {
     ASSERT_TRUE(Mgr().IsWinTransitioning());
     EXPECT_FALSE(retry->GetComponent<engine::Button>()->Interactable());
     EXPECT_FALSE(engine::Input::PressButton("btnRetryHud").Ok());
+    EXPECT_FALSE(engine::Input::PressButton("btnShop").Ok()) << "the shop would open over the win";
     EXPECT_TRUE(Find("btnSetting")->GetComponent<engine::Button>()->Interactable());
     harness->Seconds(2.5);
     EXPECT_FALSE(Mgr().IsWinTransitioning());
