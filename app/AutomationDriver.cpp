@@ -108,6 +108,12 @@ void RegisterBuiltinCommands(AutomationHooks hooks) {
     });
     a::Register("press", [](const Json& c) {
         std::string name = a::StringArg(c, "button");
+        // A card's buttons share their names; "skin" picks the card showing that skin.
+        if (c.contains("skin")) {
+            std::string skin = a::StringArg(c, "skin");
+            if (auto s = engine::Input::PressButton(skin, name); !s) throw CommandError(s.Error());
+            return Json{{"button", name}, {"skin", skin}};
+        }
         if (auto s = engine::Input::PressButton(name); !s) throw CommandError(s.Error());
         return Json{{"button", name}};
     });

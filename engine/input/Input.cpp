@@ -250,6 +250,17 @@ void Input::TapWorld(float x, float y) {
 Status Input::PressButton(std::string_view objectName) {
     Button* b = Button::Find(objectName);
     if (!b) return Status::Failure(fmt::format("no active button named '{}'", objectName));
+    return PressFound(*b);
+}
+
+Status Input::PressButton(std::string_view scope, std::string_view objectName) {
+    Button* b = Button::Find(scope, objectName);
+    if (!b) return Status::Failure(fmt::format("no active button named '{}' on '{}'", objectName, scope));
+    return PressFound(*b);
+}
+
+Status Input::PressFound(Button& button) {
+    Button* b = &button;
     EnsureReset();
     auto& s = ThePress();
     s.lastTarget = Target::UI;

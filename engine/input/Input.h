@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class Button;
 class GameObject;
 
 // Routes pointer presses. A press goes to the topmost UI element that takes it (a graphic with
@@ -33,6 +34,8 @@ public:
     static void TapWorld(float x, float y);
     // Presses the first active button on an object of this name (see Button::Press).
     static Status PressButton(std::string_view objectName);
+    // The same, for the button of that name below an active object named `scope`.
+    static Status PressButton(std::string_view scope, std::string_view objectName);
 
     // What the last press reached, for tests and the driver's log.
     enum class Target { None, UI, World };
@@ -44,6 +47,9 @@ public:
 
     static bool IsPressed();
     static Vec2 PointerPosition();
+
+private:
+    static Status PressFound(Button& button);
 };
 
 }  // namespace engine

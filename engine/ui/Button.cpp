@@ -8,12 +8,25 @@
 namespace engine {
 
 namespace {
-Button* FindButtonIn(const std::vector<std::unique_ptr<GameObject>>& list, std::string_view name) {
+using Objects = std::vector<std::unique_ptr<GameObject>>;
+
+Button* FindButtonIn(const Objects& list, std::string_view name) {
     for (auto& o : list) {
         if (!o->ActiveInHierarchy() || o->IsDestroyPending()) continue;
         if (o->Name() == name)
             if (auto* b = o->GetComponent<Button>(); b && b->Enabled()) return b;
         if (auto* b = FindButtonIn(o->Children(), name)) return b;
+    }
+    return nullptr;
+}
+
+// The first button named `name` below an active object named `scope`.
+Button* FindScopedButtonIn(const Objects& list, std::string_view scope, std::string_view name) {
+    for (auto& o : list) {
+        if (!o->ActiveInHierarchy() || o->IsDestroyPending()) continue;
+        if (o->Name() == scope)
+            if (auto* b = FindButtonIn(o->Children(), name)) return b;
+        if (auto* b = FindScopedButtonIn(o->Children(), scope, name)) return b;
     }
     return nullptr;
 }
@@ -35,6 +48,12 @@ Status Button::Press() {
 Button* Button::Find(std::string_view objectName) {
     for (Scene* s : World::Get().LoadedScenes())
         if (auto* b = FindButtonIn(s->Roots(), objectName)) return b;
+    return nullptr;
+}
+
+Button* Button::Find(std::string_view scope, std::string_view objectName) {
+    for (Scene* s : World::Get().LoadedScenes())
+        if (auto* b = FindScopedButtonIn(s->Roots(), scope, objectName)) return b;
     return nullptr;
 }
 

@@ -22,6 +22,9 @@ public:
     // The first active button on an object of this name (depth first over the loaded scenes), or
     // null.
     static Button* Find(std::string_view objectName);
+    // The same, only among the descendants of active objects named `scope` (a card among many
+    // alike, named by what it shows).
+    static Button* Find(std::string_view scope, std::string_view objectName);
 };
 
 }  // namespace engine

@@ -563,22 +563,22 @@ void GameMgr::SetState(GameState state) {
     };
     switch (state) {
         case GameState::TUT1_1:
-            _gameHint->ShowHand({-1.5f, rowY(0) + 0.5f, 0}, 1.0f);
+            _gameHint->ShowHandAt({-1.5f, rowY(0) + 0.5f, 0}, 1.0f);
             _gameHint->ShowInstruction(0);
             LogTutorialBegin("tut_1");
             break;
         case GameState::TUT1_2:
-            _gameHint->ShowHand({1.0f, rowY(1) + 0.5f, 0}, 0);
+            _gameHint->ShowHandAt({1.0f, rowY(1) + 0.5f, 0}, 0);
             _gameHint->ShowInstruction(1);
             _gameHint->ShowTutorialPanel(1);
             break;
         case GameState::TUT2_1:
-            _gameHint->ShowHand({-1.0f, rowY(0) + 0.5f, 0}, 1.0f);
+            _gameHint->ShowHandAt({-1.0f, rowY(0) + 0.5f, 0}, 1.0f);
             _gameHint->ShowInstruction(2);
             LogTutorialBegin("tut_2");
             break;
         case GameState::TUT2_2:
-            _gameHint->ShowHand({0.75f, rowY(1) + 0.5f, 0}, 0);
+            _gameHint->ShowHandAt({0.75f, rowY(1) + 0.5f, 0}, 0);
             _gameHint->ShowTutorialPanel(2);
             break;
         case GameState::NONE:
@@ -613,17 +613,17 @@ void GameMgr::ShowIdleHint() {
     const char* hint;
     if (!_isBranchAdded && player.CurrentLevel >= 5) {
         hint = "booster_branch";
-        _gameHint->ShowBoosterBranchHint();
+        _gameHint->ShowBranchBoosterHint();
     } else if (_itemCount >= 1 && _gameHint->IsBoosterItemAvailable()) {
         hint = "booster_item";
-        _gameHint->ShowBoosterItemHint();
+        _gameHint->ShowItemBoosterHint();
     } else if (player.BoosterUndoData->UsageNumber >= 1 && player.CurrentLevel >= 4 &&
                _gameCache->Count() > 0) {
         hint = "booster_undo";
-        _gameHint->ShowBoosterUndoHint();
+        _gameHint->ShowUndoBoosterHint();
     } else {
         hint = "booster_skip";
-        _gameHint->ShowBoosterSkipHint();
+        _gameHint->ShowSkipBoosterHint();
     }
     engine::automation::Record("hint", {{"name", hint}, {"reason", "idle"}});
 }

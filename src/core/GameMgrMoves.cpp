@@ -231,13 +231,13 @@ void GameMgr::CheckHint() {
     const char* hint = nullptr;
     if (player.CurrentLevel == 4 && _gameCache->Count() > 0) {
         hint = "booster_undo";
-        _gameHint->ShowBoosterUndoHint();
+        _gameHint->ShowUndoBoosterHint();
     } else if (!_isBranchAdded && player.CurrentLevel > 4) {
         hint = "booster_branch";
-        _gameHint->ShowBoosterBranchHint();
+        _gameHint->ShowBranchBoosterHint();
     } else if (_itemCount > 0 && _gameHint->IsBoosterItemAvailable()) {
         hint = "booster_item";
-        _gameHint->ShowBoosterItemHint();
+        _gameHint->ShowItemBoosterHint();
     }
     if (hint) {
         engine::automation::Record("hint", {{"name", hint}, {"reason", "out_of_moves"}});

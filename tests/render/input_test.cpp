@@ -199,6 +199,28 @@ TEST_F(InputTest, PressButtonFindsActiveButtonsByName) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(InputTest, PressButtonWithAScopePicksTheCardOfThatName) {
+    // Three cards alike, each with a "btnBuy"; the middle one hidden.
+    int clicks[3] = {};
+    GameObject* cards[3];
+    for (int i = 0; i < 3; ++i) {
+        cards[i] = GameObject::Create(i == 1   ? "cat_c1b"
+                                      : i == 0 ? "cat_c1a"
+                                               : "cat_c1c",
+                                      &canvasObject->transform());
+        MakeButton("btnBuy", &cards[i]->transform(), &clicks[i]);
+    }
+    EXPECT_TRUE(Input::PressButton("cat_c1c", "btnBuy").Ok());
+    EXPECT_EQ(clicks[2], 1);
+    EXPECT_EQ(clicks[0], 0);
+    cards[1]->SetActive(false);
+    Status missing = Input::PressButton("cat_c1b", "btnBuy");
+    EXPECT_FALSE(missing.Ok());
+    EXPECT_NE(missing.Error().find("cat_c1b"), std::string::npos);
+    EXPECT_FALSE(Input::PressButton("cat_c1a", "btnUse").Ok());
+    EXPECT_EQ(clicks[1], 0);
+}
+
 TEST_F(InputTest, ToggleFlipsAndSliderFollowsThePointer) {
     auto* tgo = GameObject::Create("btnBGM", &canvasObject->transform());
     tgo->AddComponent<Image>()->Rect().SetSizeDelta({200, 200});
