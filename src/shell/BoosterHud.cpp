@@ -24,6 +24,7 @@
 #include "meta/ButtonBooster.h"
 #include "meta/CoinBar.h"
 #include "meta/PopupBooster.h"
+#include "meta/SkinPanels.h"
 #include "meta/UIBoosterEffectMgr.h"
 #include "shell/HudReactions.h"
 #include "shell/PopupMgr.h"
@@ -37,7 +38,7 @@ namespace {
 using UiKit::Place;
 using UiKit::TEXT_DARK;
 
-constexpr engine::Color TEXT_MUTED{0.55f, 0.45f, 0.38f, 1};
+using UiKit::TEXT_MUTED;
 constexpr engine::Color SHOP_DIM{0, 0, 0, 0.72f};
 
 int SortingLayerIndex(SortingLayer l) {
@@ -270,7 +271,7 @@ ShopTab* Tab(engine::Transform* bar, engine::Transform* contents, const TabLook&
 }
 
 // A skin tab: the shop / owned switch over two panels, filled by the skin shop.
-void SkinTab(ShopTab& tab) {
+void SkinTab(ShopTab& tab, SkinType type) {
     auto& t = T(tab.tabContent.Get());
     auto* track = UiKit::Picture(&t, "toggleShop", "ui/toggle_track", {{0.5f, 1}, {0, -90}, {720, 120}});
     auto* button = track->gameObject().AddComponent<engine::Button>();
@@ -291,11 +292,9 @@ void SkinTab(ShopTab& tab) {
     toggle->text2 = text2;
     toggle->button = button;
     auto* shopPanel = UiKit::StretchNode(&t, "shopPanel");
-    UiKit::Label(&T(shopPanel), "txtEmpty", "New skins are on their way!", 64,
-                 {{0.5f, 0.5f}, {0, 0}, {1100, 200}}, TEXT_MUTED);
+    BuildShopPanel(T(shopPanel), type);
     auto* invenPanel = UiKit::StretchNode(&t, "invenPanel", false);
-    UiKit::Label(&T(invenPanel), "txtEmpty", "Your skins will be kept here.", 64,
-                 {{0.5f, 0.5f}, {0, 0}, {1100, 200}}, TEXT_MUTED);
+    BuildInventoryPanel(T(invenPanel), type);
     toggle->shopPanels.emplace_back(shopPanel);
     toggle->invenPanels.emplace_back(invenPanel);
 }
@@ -355,7 +354,7 @@ void BuildShopWindow() {
         if (i == static_cast<int>(ShopTabMgr::ShopTabName::tab_pack))
             PackTab(*tab);
         else
-            SkinTab(*tab);
+            SkinTab(*tab, static_cast<SkinType>(i));  // tabs 0-2 are the skin kinds, in order
         tabs->tabs.emplace_back(tab);
     }
     root->SetActive(true);

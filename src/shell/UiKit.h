@@ -43,6 +43,7 @@ struct Place {
 
 // The dark brown of the shell's texts on light panels.
 inline constexpr engine::Color TEXT_DARK{0.25f, 0.19f, 0.18f, 1};
+inline constexpr engine::Color TEXT_MUTED{0.55f, 0.45f, 0.38f, 1};  // empty-state and off labels
 
 // A root canvas on `layer` / `order` that matches the screen's width (tall phones get more height).
 engine::Canvas* MakeCanvas(engine::GameObject* object, int layer, int order);
