@@ -1,0 +1,39 @@
+#include "meta/NewMarker.h"
+
+#include <array>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Velloran {
+
+bool FullyOnScreen(const engine::RectTransform& rect) {
+    // The outermost canvas maps canvas units to screen pixels.
+    const engine::Canvas* canvas = nullptr;
+    for (const engine::GameObject* p = &rect.gameObject(); p; p = p->Parent())
+        if (auto* c = p->GetComponent<engine::Canvas>()) canvas = c;
+    if (!canvas || !rect.gameObject().ActiveInHierarchy()) return false;
+    const auto m = rect.LocalToCanvas();
+    const engine::Vec2 lo = rect.RectMin(), hi = rect.RectMax();
+    const std::array<engine::Vec2, 4> corners{{{lo.x, lo.y}, {hi.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}}};
+    const auto w = static_cast<float>(engine::Screen::Width()),
+               h = static_cast<float>(engine::Screen::Height());
+    for (engine::Vec2 corner : corners) {
+        engine::Vec2 p = canvas->CanvasToScreen(m.Apply(corner));
+        if (p.x < 0 || p.y < 0 || p.x > w || p.y > h) return false;
+    }
+    return true;
+}
+
+bool NewMarkerTimer::Tick(const engine::RectTransform& rect, float dt, float duration) {
+    if (!FullyOnScreen(rect)) {
+        _time = 0;
+        return false;
+    }
+    _time += dt;
+    return _time >= duration;
+}
+
+}  // namespace Velloran

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace engine {
+class RectTransform;
+}
+
+namespace Velloran {
+
+// Whether all four corners of the element's rectangle are inside the screen.
+bool FullyOnScreen(const engine::RectTransform& rect);
+
+// How long a card's "new" marker has been seen: time counts only while the card is fully on
+// screen and starts over whenever it is not.
+class NewMarkerTimer {
+public:
+    // Adds `dt` while `rect` is fully on screen, else starts over; true once `duration` is reached.
+    bool Tick(const engine::RectTransform& rect, float dt, float duration);
+    void Reset() { _time = 0; }
+    float Time() const { return _time; }
+
+private:
+    float _time = 0;
+};
+
+}  // namespace Velloran
