@@ -57,7 +57,7 @@ InventoryItem* BuildInventoryCard(engine::Transform* parent) {
     item->btnUse = use;
     auto* used = UiKit::Picture(&t, "txtUsed", "ui/inv_used", bottom);
     used->RaycastTarget = false;
-    UiKit::Label(&used->gameObject().transform(), "caption", "In use", 54, {{0.5f, 0.5f}, {22, 4}, {200, 90}},
+    UiKit::Label(&used->gameObject().transform(), "caption", "In use", 50, {{0.5f, 0.5f}, {40, 4}, {180, 90}},
                  INVENTORY_USED_GREEN)
         ->RaycastTarget = false;
     item->txtUsed = &used->gameObject();
