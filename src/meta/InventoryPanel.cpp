@@ -138,6 +138,7 @@ void BuildInventoryPanel(engine::Transform& parent, SkinType type) {
     viewRect->SetAnchoredPosition({0, -95});
     auto* scroll = view->AddComponent<engine::ScrollView>();
     scroll->EnsureParts();
+    // The view is made hidden, so the panel builds its cards when first shown, with these set.
     auto* panel = parent.gameObject().AddComponent<InventoryPanel>();
     if (type == SkinType::Cat)
         panel->catInventoryData = player.CatInventory;
