@@ -105,6 +105,23 @@ std::vector<Canvas*> Canvas::TopmostFirst() {
     return out;
 }
 
+std::optional<ScreenRect> Canvas::MaskClipOf(const GameObject& object) {
+    const Canvas* canvas = nullptr;
+    for (const GameObject* o = &object; o; o = o->Parent())
+        if (auto* c = o->GetComponent<Canvas>()) canvas = c;
+    if (!canvas) return std::nullopt;
+    const Affine2D toScreen = canvas->CanvasToScreenMatrix();
+    std::optional<ScreenRect> clip;
+    for (const GameObject* o = object.Parent(); o; o = o->Parent()) {
+        auto* mask = o->GetComponent<RectMask>();
+        auto* rt = o->GetComponent<RectTransform>();
+        if (!mask || !mask->Enabled() || !rt) continue;
+        ScreenRect cut = ScreenBounds(*rt, toScreen);
+        clip = clip ? Intersect(*clip, cut) : cut;
+    }
+    return clip;
+}
+
 void Canvas::Submit(DrawList& list) const {
     float alpha = CanvasGroup::AlphaOf(gameObject()) * GetColor().a;
     if (alpha <= 0) return;

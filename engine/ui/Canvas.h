@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -39,6 +40,9 @@ public:
 
     // Every drawn canvas, topmost first (layer, order, then newest).
     static std::vector<Canvas*> TopmostFirst();
+    // The screen rectangle the RectMasks above `object` cut it to (a scroll view's viewport), or
+    // none. For world renderers kept over UI elements, which the canvas does not clip itself.
+    static std::optional<ScreenRect> MaskClipOf(const GameObject& object);
 
     void Submit(DrawList& list) const override;
 

@@ -31,7 +31,7 @@ void ShowCat(engine::SkeletonAnimation& view, const CatSkinSO& skin, float scale
     view.SetSlotsToSetupPose();
     if (auto* anchor = view.gameObject().GetComponent<UiWorldAnchor>())
         anchor->Scale = scale * skin.SizeRatio;
-    view.SetAnimation(0, animation, true);
+    if (!animation.empty()) view.SetAnimation(0, animation, true);
 }
 
 void ShowThumbnail(engine::Image& image, const SpriteSkinSO& skin, engine::Vec2 box) {

@@ -23,6 +23,8 @@
 #include "meta/BoosterShopItem.h"
 #include "meta/ButtonBooster.h"
 #include "meta/CoinBar.h"
+#include "meta/InventoryPanel.h"
+#include "meta/NotifyNewItem.h"
 #include "meta/PopupBooster.h"
 #include "meta/SkinPanels.h"
 #include "meta/UIBoosterEffectMgr.h"
@@ -67,6 +69,26 @@ engine::Text* PriceCaption(engine::Button* button, float width) {
                      engine::Color::White());
     price->RaycastTarget = false;
     return price;
+}
+
+// The "something new" dot on a button, hidden until its NotifyNewItem shows it.
+engine::GameObject* NewBadge(engine::Transform* parent, const Place& place) {
+    auto* badge = UiKit::Picture(parent, "icoNotify", "ui/badge_new", place);
+    badge->RaycastTarget = false;
+    badge->gameObject().SetActive(false);
+    return &badge->gameObject();
+}
+
+// Watches one skin catalogue for the badge of a skin tab.
+void NotifyInTab(engine::GameObject& host, SkinType type, engine::GameObject* badge, bool ownedOnly) {
+    auto& player = Progress::Player();
+    auto* notify = host.AddComponent<NotifyNewItemInInventory>();
+    if (type == SkinType::Cat)
+        notify->catInventory = player.CatInventory;
+    else
+        notify->normalInventory = type == SkinType::Branch ? player.BranchInventory : player.ThemeInventory;
+    notify->ownedOnly = ownedOnly;
+    notify->badge = badge;
 }
 
 // ---- the game screen's booster buttons ----
@@ -146,6 +168,9 @@ void BuildBoosterButtons(PlayerDataSO& player) {
     });
     // The shop would open over the win popup's sequence.
     shop->gameObject().AddComponent<ButtonDisabledOnWinning>()->button = shop;
+    auto* notify = shop->gameObject().AddComponent<NotifyNewItem>();
+    notify->badge = NewBadge(&shop->gameObject().transform(), {{1, 1}, {-18, -18}, {64, 64}});
+    notify->Evaluate();
     root->SetActive(true);
 }
 
@@ -297,6 +322,12 @@ void SkinTab(ShopTab& tab, SkinType type) {
     BuildInventoryPanel(T(invenPanel), type);
     toggle->shopPanels.emplace_back(shopPanel);
     toggle->invenPanels.emplace_back(invenPanel);
+    NotifyInTab(track->gameObject(), type, NewBadge(&tt, {{1, 0.5f}, {-30, 34}, {56, 56}}), true);
+    auto* tabImage = tab.imgTab.Get();
+    if (tabImage) {
+        auto& tabObject = tabImage->gameObject();
+        NotifyInTab(tabObject, type, NewBadge(&tabObject.transform(), {{1, 1}, {-30, -26}, {60, 60}}), false);
+    }
 }
 
 void PackTab(ShopTab& tab) {
@@ -471,7 +502,18 @@ engine::automation::Json ShopStateJson() {
     if (open)
         if (auto* tabs = shop->gameObject().GetComponentInChildren<ShopTabMgr>())
             if (tabs->CurrentIndex() >= 0) tab = std::string(ShopTabMgr::Name(tabs->CurrentIndex()));
-    return Json{{"open", open}, {"tab", tab}};
+    Json view = nullptr;
+    if (open)
+        for (auto* toggle : shop->gameObject().GetComponentsInChildren<ToggleShop>())
+            view = toggle->IsShopView() ? "shop" : "inventory";  // only the open tab's switch is active
+    auto& p = Progress::Player();
+    auto assetName = [](const BaseSkinSO* skin) { return skin ? Json(skin->AssetName) : Json(nullptr); };
+    Json cats = Json::array();
+    for (int c = 0; c < CAT_TYPE_COUNT; ++c) cats.push_back(assetName(p.EquippedCatSkin(c)));
+    Json equipped{{"cat", std::move(cats)},
+                  {"branch", assetName(p.EquippedBranchSkin())},
+                  {"theme", assetName(p.EquippedThemeSkin())}};
+    return Json{{"open", open}, {"tab", tab}, {"view", view}, {"equipped", std::move(equipped)}};
 }
 
 }  // namespace Velloran

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "common/GameDefine.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "meta/CoinBar.h"
 
@@ -23,6 +25,9 @@ void UiWorldAnchor::Place() {
     if (parentScale.x != 0 && parentScale.y != 0)
         transform().SetLocalScale(
             engine::Vec3{scale / std::abs(parentScale.x), scale / std::abs(parentScale.y), 1});
+    // Inside a scroll view the canvas cuts its pictures to the viewport; a skeleton is cut the same.
+    if (auto* skeleton = gameObject().GetComponent<engine::SkeletonAnimation>())
+        skeleton->Clip = engine::Canvas::MaskClipOf(gameObject());
 }
 
 }  // namespace Velloran

@@ -35,10 +35,14 @@ TEST_F(ShopWindowTest, OpensOnTheBoosterTabAndLogsTabsAndClosing) {
     int shown = 0, hidden = 0;
     auto s1 = PopupShop::OnShopShowed.Subscribe([&] { ++shown; });
     auto s2 = PopupShop::OnShopHidden.Subscribe([&] { ++hidden; });
-    EXPECT_EQ(Shell()["shop"], Json::parse(R"({"open":false,"tab":null})"));
+    EXPECT_FALSE(Shell()["shop"]["open"]);
+    EXPECT_TRUE(Shell()["shop"]["tab"].is_null());
+    EXPECT_TRUE(Shell()["shop"]["view"].is_null());
 
     ASSERT_TRUE(Press("btnShop").Ok());
-    EXPECT_EQ(Shell()["shop"], Json::parse(R"({"open":true,"tab":"tab_pack"})"));
+    EXPECT_TRUE(Shell()["shop"]["open"]);
+    EXPECT_EQ(Shell()["shop"]["tab"], "tab_pack");
+    EXPECT_TRUE(Shell()["shop"]["view"].is_null());  // the booster tab has no owned view
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(Screens().back(), "PopupShop");
     EXPECT_EQ(analytics->AttributionNamed("click_shop_tab_pack").size(), 1u);
