@@ -4,6 +4,8 @@
 #include "tests/shell/GameSceneFixture.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,10 @@
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Backend.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "meta/CoinBar.h"
 
@@ -350,6 +356,139 @@ TEST_F(LessonTest, TheHintHandPulsesInAnEndlessEasedCycle) {
     EXPECT_NEAR(panelHand->GetColor().a, expected(0.2f), PULSE_TOLERANCE);
     harness->Seconds(3.0);
     EXPECT_NEAR(panelHand->GetColor().a, expected(3.2f), PULSE_TOLERANCE);
+}
+
+// ---- how the lessons look (offscreen pictures, checked at known pixels) ----
+
+struct Rgb {
+    int r, g, b;
+};
+
+class LessonLook : public LessonTest {
+protected:
+    void SetUp() override {
+        engine::BackendOptions options;
+        options.Width = 540;
+        options.Height = 960;
+        auto made = engine::CreateBackend(engine::BackendKind::Offscreen, options);
+        if (!made) GTEST_SKIP() << "offscreen backend unavailable here: " << made.Error();
+        backend = std::move(made.Value());
+        LessonTest::SetUp();
+    }
+    void TearDown() override {
+        LessonTest::TearDown();
+        backend.reset();
+    }
+    engine::FramePixels Shoot(const std::string& name) {
+        backend->Render();
+        if (const char* dir = std::getenv("VELLORAN_SCREENSHOT_DIR")) {
+            auto status = backend->SaveScreenshot(std::filesystem::path(dir) / ("lesson_" + name + ".png"));
+            EXPECT_TRUE(status.Ok()) << status.Error();
+        }
+        return backend->Capture();
+    }
+    static Rgb At(const engine::FramePixels& f, engine::Vec2 p) {
+        std::uint32_t c = f.At(static_cast<int>(p.x), static_cast<int>(p.y));
+        return {static_cast<int>(c >> 24), static_cast<int>((c >> 16) & 255),
+                static_cast<int>((c >> 8) & 255)};
+    }
+    static bool Near(Rgb a, Rgb b, int tolerance = 24) {
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+               std::abs(a.b - b.b) <= tolerance;
+    }
+    // A point inside the hint hand's index finger, on screen: up the finger from its tip.
+    engine::Vec2 FingerPixel() {
+        auto& t = Hint().hand->transform();
+        engine::Vec3 tip = Hint().HandTip();
+        // The finger points down and towards the screen's middle; the art's finger runs 0.67 units.
+        float mirror = t.LocalScale().x < 0 ? -1.0f : 1.0f;
+        float back = 0.45f * std::abs(t.LossyScale().y);
+        return engine::Camera::Main()->WorldToScreenPoint(
+            {tip.x + mirror * 0.342f * back, tip.y + 0.94f * back, 0});
+    }
+    // The screen rectangle of a UI element.
+    static std::pair<engine::Vec2, engine::Vec2> Box(const engine::GameObject& o) {
+        auto* rect = o.GetComponent<engine::RectTransform>();
+        engine::Canvas* canvas = nullptr;
+        for (const engine::GameObject* p = &o; p; p = p->Parent())
+            if (auto* c = p->GetComponent<engine::Canvas>()) canvas = const_cast<engine::Canvas*>(c);
+        canvas->Layout();
+        auto m = rect->LocalToCanvas();
+        engine::Vec2 a = canvas->CanvasToScreen(m.Apply(rect->RectMin()));
+        engine::Vec2 b = canvas->CanvasToScreen(m.Apply(rect->RectMax()));
+        return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+    }
+    // Pixels of the instruction's rectangle in the text's dark brown: the words are drawn.
+    static int InkIn(const engine::FramePixels& f, const engine::GameObject& text) {
+        auto [lo, hi] = Box(text);
+        int ink = 0;
+        for (int y = static_cast<int>(lo.y); y < static_cast<int>(hi.y); ++y)
+            for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x)
+                if (Near(At(f, {static_cast<float>(x), static_cast<float>(y)}), INK, 40)) ++ink;
+        return ink;
+    }
+    void ExpectHandAndWords(const engine::FramePixels& f) {
+        EXPECT_TRUE(Near(At(f, FingerPixel()), WHITE)) << "no hand at its finger";
+        EXPECT_GT(InkIn(f, Hint().txtInstruction->gameObject()), 300) << "no words";
+    }
+    // The card's blank top left corner, under badge 1's row.
+    void ExpectPanel(const engine::FramePixels& f, const engine::GameObject& panel) {
+        auto [lo, hi] = Box(panel);
+        engine::Vec2 blank{lo.x + (hi.x - lo.x) * 0.1f, lo.y + (hi.y - lo.y) * 0.25f};
+        EXPECT_TRUE(Near(At(f, blank), CARD)) << panel.Name();
+        // The hand over badge 2's side: its white somewhere in the panel's right half.
+        int white = 0;
+        for (float y = lo.y; y < hi.y; y += 2)
+            for (float x = (lo.x + hi.x) / 2; x < hi.x; x += 2)
+                if (Near(At(f, {x, y}), WHITE, 4)) ++white;
+        EXPECT_GT(white, 20) << "no hand in " << panel.Name();
+    }
+
+    static constexpr Rgb WHITE{255, 255, 255};
+    static constexpr Rgb CARD{255, 253, 246};
+    static constexpr Rgb INK{64, 48, 46};
+    std::unique_ptr<engine::Backend> backend;
+};
+
+TEST_F(LessonLook, LevelOnePointsAtBothBranchesInTurn) {
+    auto f = Shoot("level1_pick");
+    ExpectHandAndWords(f);
+    TapHand();
+    harness->Seconds(1.0);
+    f = Shoot("level1_move");
+    ExpectHandAndWords(f);
+    ExpectPanel(f, *Hint().panelTut1.Get());
+}
+
+TEST_F(LessonLook, LevelTwoShowsItsPanelWithTheHandOnTheRight) {
+    Goto(2);
+    TapHand();
+    harness->Seconds(1.0);
+    auto f = Shoot("level2_move");
+    EXPECT_LT(Hint().hand->transform().LocalScale().x, 0);
+    ExpectHandAndWords(f);
+    ExpectPanel(f, *Hint().panelTut2.Get());
+}
+
+TEST_F(LessonLook, TheBoosterLessonsPointAtTheirButtons) {
+    Goto(4);
+    Tap(0);
+    Tap(3);
+    harness->Seconds(1.5);  // the pulse fully in
+    auto f = Shoot("level4_undo");
+    ExpectHandAndWords(f);
+    // The words sit between the board and the buttons.
+    auto [lo, hi] = Box(Hint().txtInstruction->gameObject());
+    auto [blo, bhi] = Box(*engine::FindObject("btnUndoBooster"));
+    EXPECT_LT(hi.y, blo.y);
+
+    Goto(5);
+    harness->Seconds(1.0);
+    f = Shoot("level5_branch");
+    ExpectHandAndWords(f);
+    auto [clo, chi] = Box(*engine::FindObject("btnBranchBooster"));
+    engine::Vec2 finger = FingerPixel();
+    EXPECT_TRUE(finger.x > clo.x && finger.x < chi.x && finger.y > clo.y - 40 && finger.y < chi.y);
 }
 
 }  // namespace
