@@ -414,8 +414,7 @@ TEST_F(AutoplayTest, ANewPlayerWhoFollowsTheHandReachesLevelSix) {
         // A full-screen ad between levels: closed with its button once that shows.
         Json ads = (*engine::automation::Find("ads"))(Json{{"cmd", "ads"}});
         if (ads["formats"]["interstitial"]["state"] == "Showing") {
-            (void)engine::Input::PressButton("btnCloseAd");
-            ++adsClosed;
+            if (engine::Input::PressButton("btnCloseAd").Ok()) ++adsClosed;
             frames(30);
             continue;
         }
