@@ -61,7 +61,7 @@ void BuildLessonHud(GameHint& hint) {
     UiKit::MakeHudCanvas(root, LessonLayer(), LESSON_CANVAS_ORDER);
     auto& t = root->transform();
 
-    auto* text = UiKit::Label(&t, "txtInstruction", "", 68, {{0.5f, 0.5f}, INSTRUCTION_PLACE, {1240, 220}},
+    auto* text = UiKit::Label(&t, "txtInstruction", "", 72, {{0.5f, 0.5f}, INSTRUCTION_PLACE, {1360, 220}},
                               UiKit::TEXT_DARK);
     text->RaycastTarget = false;
     text->gameObject().SetActive(false);
