@@ -393,6 +393,8 @@ TEST_F(AutoplayTest, ANewPlayerWhoFollowsTheHandReachesLevelSix) {
     WaitForBoard();
     using engine::automation::Json;
     auto state = [] { return (*engine::automation::Find("state"))(Json{{"cmd", "state"}}); };
+    // The state is read every tenth of a second, about as often as a player looks.
+    constexpr int POLL = 6;
     auto frames = [this](int n) {
         for (int i = 0; i < n; ++i) loop->Frame(AppLoop::FIXED_FRAME);
     };
@@ -422,7 +424,7 @@ TEST_F(AutoplayTest, ANewPlayerWhoFollowsTheHandReachesLevelSix) {
         for (const auto& b : s["branches"]) busy = busy || b["animating"].get<int>() > 0;
         if (busy || s["branches"].empty()) {
             rested = 0;
-            frames(1);
+            frames(POLL);
             continue;
         }
         const Json& hand = s["hint"]["hand"];
@@ -435,8 +437,9 @@ TEST_F(AutoplayTest, ANewPlayerWhoFollowsTheHandReachesLevelSix) {
             frames(20);
             continue;
         }
-        if (++rested < 30) {
-            frames(1);
+        // Half a second at rest before playing without the hand.
+        if ((rested += POLL) < 30) {
+            frames(POLL);
             continue;
         }
         Autoplayer::LockNumbering groups;
@@ -448,7 +451,7 @@ TEST_F(AutoplayTest, ANewPlayerWhoFollowsTheHandReachesLevelSix) {
         tap(Json{{"cmd", "tap"}, {"branch", plan.Moves.front().To}});
         ++solverMoves;
         rested = 0;
-        frames(1);
+        frames(POLL);
     }
     frames(60);
     s = state();
