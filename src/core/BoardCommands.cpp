@@ -8,6 +8,7 @@
 #include "core/Cat.h"
 #include "core/GameCache.h"
 #include "core/GameController.h"
+#include "core/GameHint.h"
 #include "core/GameMgr.h"
 #include "core/GameSpawner.h"
 #include "core/Progress.h"
@@ -116,6 +117,7 @@ Json State() {
     }
     s["branches"] = std::move(branches);
     s["challengeMarked"] = std::move(marked);
+    s["hint"] = HintStateJson();
     s["player"] = Json::parse(player.ToJson());
     s["player"]["coin"] = player.CurrentCoin;
     return s;

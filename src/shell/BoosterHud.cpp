@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/Enums.h"
+#include "core/GameHint.h"
 #include "core/GameMgr.h"
 #include "core/Progress.h"
 #include "data/BoosterPackSO.h"
@@ -49,9 +50,7 @@ int SortingLayerIndex(SortingLayer l) {
 
 engine::GameObject* BoosterCanvasRoot(const char* name, SortingLayer layer, int order) {
     auto* root = engine::GameObject::Create(name, nullptr, false);
-    auto* canvas = UiKit::MakeCanvas(root, SortingLayerIndex(layer), order);
-    // Wider than the reference (tablets): fit the height instead, as the rest of the HUD does.
-    canvas->MatchWidthOrHeight = engine::Screen::Aspect() > 1440.0f / 1920.0f ? 1.0f : 0.0f;
+    UiKit::MakeHudCanvas(root, SortingLayerIndex(layer), order);
     return root;
 }
 
@@ -158,8 +157,15 @@ void BuildBoosterButtons(PlayerDataSO& player) {
     auto* undo = BoosterButton(&t, {"btnUndoBooster", 0.5f * GAP, Flow(&GameMgr::UndoMove)},
                                player.BoosterUndoData, nullptr);
     undo->gameObject().AddComponent<BoosterUndoController>();
-    BoosterButton(&t, {"btnSkipBooster", 1.5f * GAP, Flow(&GameMgr::NextLevel)}, player.BoosterSkipData,
-                  nullptr);
+    auto* skip = BoosterButton(&t, {"btnSkipBooster", 1.5f * GAP, Flow(&GameMgr::NextLevel)},
+                               player.BoosterSkipData, nullptr);
+    // The hints point at these buttons.
+    if (GameHint* hint = GameMgr::HasInstance() ? GameMgr::Instance()->Hint() : nullptr) {
+        hint->btnItemBooster = &item->gameObject();
+        hint->btnBranchBooster = &branch->gameObject();
+        hint->btnUndoBooster = &undo->gameObject();
+        hint->btnSkipBooster = &skip->gameObject();
+    }
 
     // Under the challenge button (and its level number), which has the place below the settings button.
     auto* shop = UiKit::MakeButton(&T(root), "btnShop", "ui/shop", {{1, 1}, {-120, -520}, {150, 150}});
