@@ -25,6 +25,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "meta/CoinBar.h"
+#include "sdk/ads/AdsManager.h"
 
 namespace shell_test {
 namespace {
@@ -186,6 +187,21 @@ TEST_F(LessonTest, NoIdleHintBelowLevelFour) {
         EXPECT_TRUE(Hints().empty());
         EXPECT_FALSE(HintState()["hinting"].get<bool>());
     }
+}
+
+// A full-screen ad stops the clock of idleness: on a phone the game does not run behind it, and a
+// player closing the ad before level 4 must not find a hint already pointing.
+TEST_F(LessonTest, NoIdleTimePassesBehindAFullScreenAd) {
+    Goto(4);
+    ForgetEvents();
+    for (bool* opened : {&::AdsManager::OpenAdsOrInterstitialOpened, &::AdsManager::VideoOpened}) {
+        *opened = true;
+        harness->Seconds(12);
+        *opened = false;
+        EXPECT_TRUE(Hints().empty());
+    }
+    harness->Seconds(5.1);
+    EXPECT_EQ(Hints(), (std::vector<std::string>{"booster_skip/idle"}));
 }
 
 // Level 4 teaches undo after the first move and never suggests the extra branch when idle; the
