@@ -18,10 +18,12 @@ TEST_F(ProgressTest, ShippedCataloguesHaveTheLayoutTheProgressReliesOn) {
     for (std::size_t i = 0; i < 27; ++i) {
         auto* s = p->CatInventory->At(i);
         EXPECT_EQ(static_cast<std::size_t>(s->CatIndex), i / 3);
-        EXPECT_EQ(s->Name, "c" + std::to_string(i / 3 + 1) + "abc"[i % 3]);
-        EXPECT_EQ(s->Skin, "cat");
+        EXPECT_EQ(s->AssetName, "cat_c" + std::to_string(i / 3 + 1) + "abc"[i % 3])
+            << "the save refers to it";
+        EXPECT_EQ(s->Name, std::to_string(i % 3 + 1));
+        EXPECT_EQ(s->Skin, "cat_" + std::to_string(i / 3 + 1));
     }
-    for (std::size_t i = 0; i < 18; ++i) EXPECT_NE(p->CatUnlockOrder->At(i)->Name.back(), 'a');
+    for (std::size_t i = 0; i < 18; ++i) EXPECT_NE(p->CatUnlockOrder->At(i)->Name, "1");
     EXPECT_EQ(p->CatUnlockOrder->At(0), p->CatInventory->At(1))
         << "the unlock order shares the catalogue's skins";
     EXPECT_EQ(p->BranchInventory->At(18)->Skin, "branch/branch_18");
@@ -46,10 +48,12 @@ TEST_F(ProgressTest, BrokenCataloguesAreRefusedAndChangeNothing) {
         {replaced(skins, "\"cat\": 1,", "\"cat\": 2,"), boosters, rewards, "cats[3]"},
         {replaced(skins, "\"cat_c9c\"]", "\"cat_c9x\"]"), boosters, rewards, "cat_c9x"},
         {replaced(skins, "\"asset\": \"theme_3\"", "\"asset\": \"branch_3\""), boosters, rewards, "twice"},
-        {replaced(skins, "\"theme/theme_18\", \"price\": 1250", "\"theme/theme_18\", \"price\": -1"),
+        {replaced(skins, "\"theme/theme_18_thumb\", \"price\": 1250",
+                  "\"theme/theme_18_thumb\", \"price\": -1"),
          boosters, rewards, "themes[18]: \"price\""},
         // A price the shop's single-precision sums cannot hold.
-        {replaced(skins, "\"theme/theme_18\", \"price\": 1250", "\"theme/theme_18\", \"price\": 2147483647"),
+        {replaced(skins, "\"theme/theme_18_thumb\", \"price\": 1250",
+                  "\"theme/theme_18_thumb\", \"price\": 2147483647"),
          boosters, rewards, "themes[18]: \"price\" is 2147483647, outside 0 ... 1000000"},
         {replaced(skins, "\"cat\": 1, \"price\": 0,", "\"cat\": 1, \"price\": 1000001,"), boosters, rewards,
          "cats[3]: \"price\" is 1000001"},

@@ -179,7 +179,7 @@ TEST_F(ManagerTest, UnusableCataloguesNeverSaveOverThePlayersSkins) {
     const auto assets = Folder / "assets";
     std::filesystem::create_directories(assets / "data");
     std::string skins = ShippedText("skins.json");
-    const std::string name = "\"name\": \"c1a\"";
+    const std::string name = "\"name\": \"1\"";
     ASSERT_NE(skins.find(name), std::string::npos);
     WriteAll(assets / "data/skins.json", skins.replace(skins.find(name), name.size(), "\"name\": 1"));
     WriteAll(assets / "data/boosters.json", ShippedText("boosters.json"));

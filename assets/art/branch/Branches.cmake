@@ -1,4 +1,5 @@
-# Branch skins branch/branch_0 (default) .. branch/branch_18, from one template with a table of colours,
+# Branch skins branch/branch_0 (default) .. branch/branch_18 and their shop thumbnails
+# branch/branch_N_thumb, from one template with a table of colours,
 # a bark pattern and a decoration.
 set(BRANCH_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(OUTLINE "#40302E")
@@ -106,5 +107,10 @@ foreach(i RANGE 0 18)
     string(CONFIGURE "${PATTERN}" PATTERN @ONLY)
     string(CONFIGURE "${DECOR}" DECOR @ONLY)
   endforeach()
+  set(WIDTH 720)
+  set(HEIGHT 120)
   velloran_art_template(${BRANCH_DIR}/branch.svg.in branch/branch_${i})
+  set(WIDTH 360)
+  set(HEIGHT 60)
+  velloran_art_template(${BRANCH_DIR}/branch.svg.in branch/branch_${i}_thumb)
 endforeach()
