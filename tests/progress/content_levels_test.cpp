@@ -1,6 +1,7 @@
 // The shipped catalogues, their checks, and the level lists loaded through the data manager.
 #include "data/DataMgr.h"
 #include "data/LevelData.h"
+#include "engine/anim/SkeletonData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/io/Resources.h"
@@ -31,6 +32,36 @@ TEST_F(ProgressTest, ShippedCataloguesHaveTheLayoutTheProgressReliesOn) {
     EXPECT_EQ(p->BoosterItemDatas[static_cast<int>(Velloran::GameMode::Ice)]->ShopName, "Hammer");
     EXPECT_EQ(p->BoosterBranchData->LogName(), "extra_branch");
     EXPECT_GE(p->ChallengeRewards->RewardPackages.size(), 3u);
+}
+
+// The board sparkles skins named "3" (and "4"); the shop marks skins premium from the catalogue. The
+// two must agree, and every cat skin must be a skin of the skeleton it names.
+TEST_F(ProgressTest, CatSkinsArePremiumExactlyWhenNamedSoInTheirSkeleton) {
+    auto p = ShippedProgress();
+    struct AssetRoot {
+        std::filesystem::path before = engine::Resources::AssetRoot();
+        AssetRoot() { engine::Resources::SetAssetRoot(VELLORAN_SOURCE_DIR "/assets"); }
+        ~AssetRoot() {
+            engine::Resources::SetAssetRoot(before);
+            engine::SkeletonData::ClearCache();
+        }
+    } shipped;
+    engine::SkeletonData::ClearCache();
+    for (std::size_t i = 0; i < p->CatInventory->Size(); ++i) {
+        const auto* s = p->CatInventory->At(i);
+        SCOPED_TRACE(s->AssetName);
+        bool named =
+            s->Name == Velloran::CatSkinSO::PREMIUM_SKIN || s->Name == Velloran::CatSkinSO::PREMIUM2_SKIN;
+        EXPECT_EQ(s->IsPremium, named);
+        auto skeleton = engine::SkeletonData::Load(s->Skin);
+        ASSERT_TRUE(engine::SkeletonData::IsLoaded(s->Skin)) << engine::SkeletonData::LoadError(s->Skin);
+        EXPECT_NE(skeleton->FindSkin(s->Name), nullptr) << s->Skin << " has no skin \"" << s->Name << "\"";
+        EXPECT_EQ(s->Skin, Velloran::CatSkinSO::SkeletonOf(static_cast<int>(s->CatIndex)));
+    }
+    for (int c = 0; c < Velloran::CAT_TYPE_COUNT; ++c)
+        EXPECT_EQ(p->CatInventory->At(static_cast<std::size_t>(3 * c))->Name,
+                  Velloran::CatSkinSO::DEFAULT_SKIN)
+            << "the colour's default";
 }
 
 TEST_F(ProgressTest, BrokenCataloguesAreRefusedAndChangeNothing) {
