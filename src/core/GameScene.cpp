@@ -79,15 +79,16 @@ engine::ParticleSystem* MakeSparkles(engine::Transform* cat, const char* name, e
     ps->ParticleSprite = engine::Sprite::Get("cat/sparkle");
     ps->Loop = true;
     ps->Duration = 1.0f;
-    ps->Rate = 5;
-    ps->Lifetime = 0.9f;
-    ps->SpeedMin = 0.25f;
-    ps->SpeedMax = 0.6f;
+    ps->Rate = 6;
+    ps->Lifetime = 1.0f;
+    // Out past the cat's outline, so they show on the sky as well as on fur of any colour.
+    ps->SpeedMin = 0.45f;
+    ps->SpeedMax = 0.95f;
     ps->StartColor = tint;
     ps->EndColor = tint.WithAlpha(0);
-    ps->StartSize = 0.26f;
-    ps->EndSize = 0.06f;
-    ps->MaxParticles = 12;
+    ps->StartSize = 0.42f;
+    ps->EndSize = 0.1f;
+    ps->MaxParticles = 16;
     ps->SetLayer(static_cast<int>(SortingLayer::Game));
     ps->SetOrder(CAT_SPARKLE_ORDER);
     return ps;
@@ -103,7 +104,7 @@ engine::GameObject* MakeCat(engine::Transform* parent, int type) {
     auto* cat = go->AddComponent<Cat>();
     cat->Type = type;
     auto* skin = go->AddComponent<CatSkinHandler>();
-    skin->psPremium = MakeSparkles(&go->transform(), "psPremium", {1.0f, 0.93f, 0.55f, 1});
+    skin->psPremium = MakeSparkles(&go->transform(), "psPremium", {1.0f, 0.86f, 0.32f, 1});
     go->SetActive(true);
     return go;
 }
