@@ -79,7 +79,8 @@ TEST_F(BoardSkinsTest, EquippingACatSkinDressesEveryCatOfThatColourAtOnceAndNoOt
     }
 
     // The automation view names the skin each cat shows.
-    for (const auto& branch : State()["branches"])
+    const Json state = State();
+    for (const auto& branch : state["branches"])
         for (const auto& cat : branch["cats"])
             EXPECT_EQ(cat["skin"], cat["type"] == 0 ? "cat_c1b" : "cat_c2c") << cat.dump();
 
