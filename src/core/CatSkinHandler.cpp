@@ -75,6 +75,7 @@ void CatSkinHandler::ApplyEquippedSkin() {
 void CatSkinHandler::ChangeSkin(int catIndex, const std::string& name) {
     if (!_cat || catIndex != _cat->Type) return;
     const CatSkinSO* skin = CatalogueSkin(catIndex, name);
+    bool changed = name != _skinName;
     _skinName = name;
     _skinAsset = skin ? skin->AssetName : std::string();
     _isPremium = name == CatSkinSO::PREMIUM_SKIN;
@@ -82,14 +83,18 @@ void CatSkinHandler::ChangeSkin(int catIndex, const std::string& name) {
     if (_skeleton) {
         const std::string skeleton =
             skin && !skin->Skin.empty() ? skin->Skin : CatSkinSO::SkeletonOf(catIndex);
-        if (_skeleton->SkeletonName() != skeleton) _skeleton->SetSkeleton(skeleton);
+        if (_skeleton->SkeletonName() != skeleton) {
+            _skeleton->SetSkeleton(skeleton);
+            changed = true;
+        }
         if (_skeleton->IsValid()) {
             _skeleton->SetSkin(name);
             _skeleton->SetSlotsToSetupPose();
         }
     }
-    // A new skeleton starts without an animation; the cat keeps the pose it had.
-    if (auto* anim = _cat->Animation()) anim->Reapply();
+    // A new skeleton starts without an animation: the cat takes up the pose it had. A spawn in the
+    // skin it already wears leaves its idle loop alone.
+    if (auto* anim = _cat->Animation(); anim && changed) anim->Reapply();
     if (_canSpawnPremiumEffect) ShowEffects();
 }
 

@@ -71,11 +71,15 @@ TEST_F(BoardSkinsTest, EquippingACatSkinDressesEveryCatOfThatColourAtOnceAndNoOt
     }
     for (Cat* c : CatsOf(1)) EXPECT_EQ(BodySprite(c), "cat/c2a_body") << "another colour keeps its skin";
 
+    // A skin of another skeleton: the cats change skeletons and take up the pose they were in.
+    player->CatInventory->FindByAssetName("cat_c2c")->Skin = "cat_5";
     Equip("cat_c2c");
     for (Cat* c : B(1).Cats()) {
-        EXPECT_EQ(BodySprite(c), "cat/c2c_body");
-        EXPECT_EQ(c->Animation()->Skeleton()->State().GetCurrent(0)->AnimationName(), "select")
-            << "a selected cat keeps hopping in its new skin";
+        EXPECT_EQ(c->Animation()->Skeleton()->SkeletonName(), "cat_5");
+        EXPECT_EQ(BodySprite(c), "cat/c5c_body");
+        auto* track = c->Animation()->Skeleton()->State().GetCurrent(0);
+        ASSERT_NE(track, nullptr);
+        EXPECT_EQ(track->AnimationName(), "select") << "a selected cat keeps hopping in its new skin";
     }
 
     // The automation view names the skin each cat shows.
