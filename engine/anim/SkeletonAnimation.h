@@ -19,7 +19,7 @@ namespace engine {
 // scales and mirrors the whole skeleton; every slot draws on the renderer's layer and order, in the
 // skeleton's draw order, tinted by the renderer's colour times the slot's.
 //
-//     auto* cat = object->AddComponent<SkeletonAnimation>("cat", "c1a", "idle", true);
+//     auto* cat = object->AddComponent<SkeletonAnimation>("cat_1", "1", "idle", true);
 //
 // A skeleton that cannot be loaded is drawn as a placeholder square and plays nothing.
 class SkeletonAnimation : public Renderer {

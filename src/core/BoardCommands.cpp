@@ -6,6 +6,7 @@
 #include "challenge/UnlockChallengeOnLevel.h"
 #include "core/Branch.h"
 #include "core/Cat.h"
+#include "core/CatSkinHandler.h"
 #include "core/GameCache.h"
 #include "core/GameController.h"
 #include "core/GameHint.h"
@@ -41,6 +42,9 @@ Json CatJson(const Cat* cat) {
     c["locked"] = cat->IsLocked();
     c["jumping"] = cat->IsJumping();
     c["finished"] = cat->IsFinished();
+    // The catalogue skin it shows, by asset name (null for a cat the catalogue does not dress).
+    const CatSkinHandler* skin = cat->SkinHandler();
+    c["skin"] = skin && !skin->SkinAsset().empty() ? Json(skin->SkinAsset()) : Json(nullptr);
     auto p = cat->transform().Position();
     c["x"] = p.x;
     c["y"] = p.y;
