@@ -109,10 +109,10 @@ TEST(ContentArt, CatPartsMatchTheRig) {
 TEST(ContentArt, EveryBranchAndThemeSkin) {
     for (int i = 0; i <= 18; ++i) {
         ExpectSprite({"branch/branch_" + std::to_string(i), 720, 120});
-        ExpectSprite({"branch/branch_" + std::to_string(i) + "_thumb", 360, 60});
+        ExpectSprite({"branch/branch_" + std::to_string(i) + "_thumb", 540, 90});
         // As wide as the field and tall enough to cover a 9:20 phone without being stretched.
         ExpectSprite({"theme/theme_" + std::to_string(i), 1440, 3200});
-        ExpectSprite({"theme/theme_" + std::to_string(i) + "_thumb", 270, 360});
+        ExpectSprite({"theme/theme_" + std::to_string(i) + "_thumb", 405, 540});
     }
     ExpectSprite({"cat/sparkle", 32, 32});
 }
@@ -130,8 +130,8 @@ TEST(ContentArt, CatalogueThumbnailsAreCardSized) {
         SCOPED_TRACE(name);
         Picture picture;
         if (!LoadPicture(name, picture)) continue;
-        EXPECT_LE(picture.Width, 400);
-        EXPECT_LE(picture.Height, 400);
+        EXPECT_LE(picture.Width, 540);
+        EXPECT_LE(picture.Height, 540);
         EXPECT_GT(picture.CoveredFraction, 0.02) << "looks empty";
     }
     EXPECT_EQ(count, 19 + 19) << "one per branch and theme skin";

@@ -155,9 +155,10 @@ foreach(i RANGE 0 18)
   set(HEIGHT 3200)
   set(VIEWBOX "0 0 1440 3200")
   velloran_art_template(${THEME_DIR}/theme.svg.in theme/theme_${i})
-  # The shop card's picture: what a 3:4 phone shows, at card size.
-  set(WIDTH 270)
-  set(HEIGHT 360)
+  # The shop card's picture: what a 3:4 phone shows, at a size that stays sharp in the level-end
+  # popups' 660 x 880 slot on a 1080-wide phone (about 500 pixels wide there).
+  set(WIDTH 405)
+  set(HEIGHT 540)
   set(VIEWBOX "0 1280 1440 1920")
   velloran_art_template(${THEME_DIR}/theme.svg.in theme/theme_${i}_thumb)
 endforeach()
