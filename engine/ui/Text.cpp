@@ -1,10 +1,12 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Fonts.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Utf8.h"
 
 namespace engine {
 
@@ -21,6 +23,11 @@ Vec2 Text::PreferredSize() const {
                           static_cast<int>(std::lround(wrap)));
 }
 
+std::string_view Text::ShownText() const {
+    if (MaxVisibleCharacters < 0) return _text;
+    return std::string_view(_text).substr(0, Utf8::VisiblePrefixBytes(_text, MaxVisibleCharacters));
+}
+
 void Text::SubmitGraphic(DrawList& list, const GraphicContext& context, int layer, int order) const {
     if (_text.empty() || !Fonts::Available() || !context.canvas) return;
     Color c = DrawColor(context);
@@ -30,6 +37,10 @@ void Text::SubmitGraphic(DrawList& list, const GraphicContext& context, int laye
     Vec2 lo = rt.RectMin(), hi = rt.RectMax();
     int pixelSize = static_cast<int>(std::lround(FontSize * scale));
     int wrap = Wrap ? static_cast<int>(std::lround((hi.x - lo.x) * scale)) : 0;
+    if (MaxVisibleCharacters >= 0) {
+        SubmitRevealed(list, context, layer, order, pixelSize, wrap);
+        return;
+    }
     int align = Horizontal == HAlign::Left ? 0 : Horizontal == HAlign::Center ? 1 : 2;
     SpriteHandle picture = Fonts::Render(_text, pixelSize, wrap, align);
     if (!picture) return;
@@ -40,14 +51,50 @@ void Text::SubmitGraphic(DrawList& list, const GraphicContext& context, int laye
     float y = Vertical == VAlign::Top      ? hi.y - h * 0.5f
               : Vertical == VAlign::Bottom ? lo.y + h * 0.5f
                                            : (lo.y + hi.y) * 0.5f;
-    Affine2D quad{w, 0, 0, h, x, y};
+    Submit(list, context, std::move(picture), {w, 0, 0, h, x, y}, c, layer, order);
+}
+
+void Text::Submit(DrawList& list, const GraphicContext& context, SpriteHandle picture, const Affine2D& quad,
+                  Color color, int layer, int order) const {
     DrawItem& item =
-        list.Add(picture.get(), context.canvasToScreen * rt.LocalToCanvas() * quad, c, layer, order);
+        list.Add(picture.get(), context.canvasToScreen * Rect().LocalToCanvas() * quad, color, layer, order);
     item.Space = DrawSpace::Screen;
     list.Keep(std::move(picture));
     if (context.clip) {
         item.HasClip = true;
         item.Clip = *context.clip;
+    }
+}
+
+void Text::SubmitRevealed(DrawList& list, const GraphicContext& context, int layer, int order, int pixelSize,
+                          int wrap) const {
+    std::size_t shown = ShownText().size();
+    if (shown == 0) return;
+    Color c = DrawColor(context);
+    float scale = context.canvas->ScaleFactor();
+    const RectTransform& rt = Rect();
+    Vec2 lo = rt.RectMin(), hi = rt.RectMax();
+    Fonts::Layout layout = Fonts::LayOut(_text, pixelSize, wrap);
+    float skip = layout.LineSkip / scale;
+    float blockHeight = skip * static_cast<float>(layout.Lines.size());
+    float top = Vertical == VAlign::Top      ? hi.y
+                : Vertical == VAlign::Bottom ? lo.y + blockHeight
+                                             : (lo.y + hi.y + blockHeight) * 0.5f;
+    std::string_view text(_text);
+    for (std::size_t i = 0; i < layout.Lines.size(); ++i) {
+        const Fonts::Line& line = layout.Lines[i];
+        if (line.Begin >= shown) break;
+        SpriteHandle picture = Fonts::RenderLine(
+            text.substr(line.Begin, std::min(line.End, shown) - line.Begin), text, pixelSize);
+        if (!picture) continue;
+        // Placed by the whole line's width: the part typed so far starts where the line will.
+        float full = line.Width / scale;
+        float left = Horizontal == HAlign::Left    ? lo.x
+                     : Horizontal == HAlign::Right ? hi.x - full
+                                                   : (lo.x + hi.x - full) * 0.5f;
+        float w = picture->PixelWidth() / scale, h = picture->PixelHeight() / scale;
+        float y = top - skip * static_cast<float>(i) - h * 0.5f;
+        Submit(list, context, std::move(picture), {w, 0, 0, h, left + w * 0.5f, y}, c, layer, order);
     }
 }
 

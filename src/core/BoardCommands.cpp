@@ -11,6 +11,7 @@
 #include "core/GameMgr.h"
 #include "core/GameSpawner.h"
 #include "core/Progress.h"
+#include "core/StoryState.h"
 #include "data/PlayerDataSO.h"
 #include "engine/automation/Commands.h"
 #include "engine/core/Time.h"
@@ -116,6 +117,8 @@ Json State() {
     }
     s["branches"] = std::move(branches);
     s["challengeMarked"] = std::move(marked);
+    // Until the hint's state takes it in as state.hint.story.
+    s["story"] = StoryStateJson();
     s["player"] = Json::parse(player.ToJson());
     s["player"]["coin"] = player.CurrentCoin;
     return s;

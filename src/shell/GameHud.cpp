@@ -40,6 +40,7 @@
 #include "shell/PopupMgr.h"
 #include "shell/PopupShop.h"
 #include "shell/SDKManager.h"
+#include "shell/StoryHud.h"
 #include "shell/UiKit.h"
 
 namespace Velloran {
@@ -256,6 +257,7 @@ void BuildGameHud() {
     BuildBoosterHud(*mgr);
     if (auto* shop = PopupShop::Instance()) AddFreeCoinsToShop(*shop);
     FinishChallengeScene();
+    BuildGameStory();
 }
 
 PopupManager* FindSmallPopupManager() {
