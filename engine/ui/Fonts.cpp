@@ -282,18 +282,23 @@ SpriteHandle Fonts::RenderLine(std::string_view line, std::string_view faceOf, i
     return RenderIn(std::move(key), line, faceOf, pixelSize, 0, 0);
 }
 
+float Fonts::LineWidth(std::string_view line, std::string_view faceOf, int pixelSize) {
+    pixelSize = ClampSize(pixelSize);
+    TTF_Font* face = Available() ? FaceFor(faceOf, pixelSize) : nullptr;
+    if (!face) return Estimate(line, static_cast<float>(pixelSize), 0).x;
+    std::string owned(line);
+    int w = 0, h = 0;
+    if (Ttf().TTF_SizeUTF8(face, owned.c_str(), &w, &h) != 0) return 0;
+    return static_cast<float>(w);
+}
+
 Fonts::Layout Fonts::LayOut(std::string_view text, int pixelSize, int wrapWidth) {
     Layout layout;
     pixelSize = ClampSize(pixelSize);
     TTF_Font* face = Available() ? FaceFor(text, pixelSize) : nullptr;
     layout.LineSkip = face ? static_cast<float>(Ttf().TTF_FontLineSkip(face)) : pixelSize * 1.2f;
     auto width = [&](std::size_t begin, std::size_t end) {
-        std::string_view part = text.substr(begin, end - begin);
-        if (!face) return Estimate(part, static_cast<float>(pixelSize), 0).x;
-        std::string owned(part);
-        int w = 0, h = 0;
-        if (Ttf().TTF_SizeUTF8(face, owned.c_str(), &w, &h) != 0) return 0.0f;
-        return static_cast<float>(w);
+        return LineWidth(text.substr(begin, end - begin), text, pixelSize);
     };
     Line line;
     bool open = false;

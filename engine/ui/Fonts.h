@@ -45,6 +45,9 @@ public:
     // keeps a line of its own. Blanks at the breaks belong to no line. Measured with the face the
     // whole text is drawn in; without fonts, with the estimates below.
     static Layout LayOut(std::string_view text, int pixelSize, int wrapWidth);
+    // Width in pixels of `line`, a part of `faceOf`, in the face `faceOf` is drawn in (estimated
+    // without fonts).
+    static float LineWidth(std::string_view line, std::string_view faceOf, int pixelSize);
     // A white picture of one line of `faceOf` (a part of it), in the face `faceOf` is drawn in, so
     // a part shows the same glyphs as the whole. Cached like Render.
     static SpriteHandle RenderLine(std::string_view line, std::string_view faceOf, int pixelSize);

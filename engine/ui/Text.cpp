@@ -54,8 +54,8 @@ void Text::SubmitGraphic(DrawList& list, const GraphicContext& context, int laye
     Submit(list, context, std::move(picture), {w, 0, 0, h, x, y}, c, layer, order);
 }
 
-void Text::Submit(DrawList& list, const GraphicContext& context, SpriteHandle picture, const Affine2D& quad,
-                  Color color, int layer, int order) const {
+DrawItem& Text::Submit(DrawList& list, const GraphicContext& context, SpriteHandle picture,
+                       const Affine2D& quad, Color color, int layer, int order) const {
     DrawItem& item =
         list.Add(picture.get(), context.canvasToScreen * Rect().LocalToCanvas() * quad, color, layer, order);
     item.Space = DrawSpace::Screen;
@@ -64,6 +64,7 @@ void Text::Submit(DrawList& list, const GraphicContext& context, SpriteHandle pi
         item.HasClip = true;
         item.Clip = *context.clip;
     }
+    return item;
 }
 
 void Text::SubmitRevealed(DrawList& list, const GraphicContext& context, int layer, int order, int pixelSize,
@@ -81,20 +82,39 @@ void Text::SubmitRevealed(DrawList& list, const GraphicContext& context, int lay
                 : Vertical == VAlign::Bottom ? lo.y + blockHeight
                                              : (lo.y + hi.y + blockHeight) * 0.5f;
     std::string_view text(_text);
+    Affine2D toScreen = context.canvasToScreen * rt.LocalToCanvas();
     for (std::size_t i = 0; i < layout.Lines.size(); ++i) {
         const Fonts::Line& line = layout.Lines[i];
         if (line.Begin >= shown) break;
-        SpriteHandle picture = Fonts::RenderLine(
-            text.substr(line.Begin, std::min(line.End, shown) - line.Begin), text, pixelSize);
+        // Every line is drawn whole and cut at the end of what is typed: the typed part shows the
+        // very pixels the finished line will.
+        std::string_view whole = text.substr(line.Begin, line.End - line.Begin);
+        SpriteHandle picture = Fonts::RenderLine(whole, text, pixelSize);
         if (!picture) continue;
-        // Placed by the whole line's width: the part typed so far starts where the line will.
-        float full = line.Width / scale;
-        float left = Horizontal == HAlign::Left    ? lo.x
-                     : Horizontal == HAlign::Right ? hi.x - full
-                                                   : (lo.x + hi.x - full) * 0.5f;
         float w = picture->PixelWidth() / scale, h = picture->PixelHeight() / scale;
-        float y = top - skip * static_cast<float>(i) - h * 0.5f;
-        Submit(list, context, std::move(picture), {w, 0, 0, h, left + w * 0.5f, y}, c, layer, order);
+        float left = Horizontal == HAlign::Left    ? lo.x
+                     : Horizontal == HAlign::Right ? hi.x - w
+                                                   : (lo.x + hi.x - w) * 0.5f;
+        float lineTop = top - skip * static_cast<float>(i);
+        DrawItem& item = Submit(list, context, std::move(picture),
+                                {w, 0, 0, h, left + w * 0.5f, lineTop - h * 0.5f}, c, layer, order);
+        if (shown >= line.End) continue;
+        float typed = Fonts::LineWidth(text.substr(line.Begin, shown - line.Begin), text, pixelSize) / scale;
+        Vec2 a = toScreen.Apply({left, lineTop}), b = toScreen.Apply({left + typed, lineTop - h});
+        ScreenRect cut{static_cast<int>(std::lround(std::min(a.x, b.x))),
+                       static_cast<int>(std::floor(std::min(a.y, b.y))), 0, 0};
+        cut.w = static_cast<int>(std::lround(std::max(a.x, b.x))) - cut.x;
+        cut.h = static_cast<int>(std::ceil(std::max(a.y, b.y))) - cut.y;
+        if (item.HasClip) {
+            int x1 = std::min(cut.x + cut.w, item.Clip.x + item.Clip.w);
+            int y1 = std::min(cut.y + cut.h, item.Clip.y + item.Clip.h);
+            cut.x = std::max(cut.x, item.Clip.x);
+            cut.y = std::max(cut.y, item.Clip.y);
+            cut.w = std::max(0, x1 - cut.x);
+            cut.h = std::max(0, y1 - cut.y);
+        }
+        item.HasClip = true;
+        item.Clip = cut;
     }
 }
 

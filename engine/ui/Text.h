@@ -43,8 +43,8 @@ private:
     void SubmitRevealed(DrawList& list, const GraphicContext& context, int layer, int order, int pixelSize,
                         int wrap) const;
     // Draws a picture of text at `quad` (the picture's unit square in the rectangle's space).
-    void Submit(DrawList& list, const GraphicContext& context, SpriteHandle picture, const Affine2D& quad,
-                Color color, int layer, int order) const;
+    DrawItem& Submit(DrawList& list, const GraphicContext& context, SpriteHandle picture,
+                     const Affine2D& quad, Color color, int layer, int order) const;
 
     std::string _text;
 };

@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "shell/AudioManager.h"
 
 namespace Velloran {
 namespace {
@@ -23,6 +24,10 @@ engine::Weak<GameStory> g_story;
 
 GameMgr* StoryFlow() {
     return GameMgr::HasInstance() ? GameMgr::Instance() : nullptr;
+}
+
+void StorySound(AudioManager::SoundID id) {
+    if (auto* audio = AudioManager::Instance()) audio->PlaySound(id, AudioManager::SoundType::SFX, false);
 }
 
 void ShowObject(engine::Component* c, bool on) {
@@ -86,6 +91,7 @@ void GameStory::Begin() {
                               .From(0.0f)
                               .SetEase(engine::Ease::OutQuad));
     }
+    StorySound(AudioManager::SoundID::SFX_STORY_CAT_JUMP);
     if (auto* cat = storyCat.Get()) {
         ShowObject(cat, true);
         cat->SetAnimation(0, "Jump", false);
@@ -116,6 +122,7 @@ void GameStory::Begin() {
 
 engine::Routine GameStory::Intro() {
     ShowObject(btnSkip.Get(), true);
+    StorySound(AudioManager::SoundID::SFX_STORY_CAT1);
     if (auto* text = storyText1.Get()) text->Play(stringStory1_, 0.25f, 1.0f);
     if (auto* text = storyText2.Get()) text->Play(stringStory2_, 1.0f, 2.0f);
     auto* cat = storyCat.Get();
@@ -144,6 +151,7 @@ void GameStory::OnLevelWon(int level) {
     ShowBlocker(false);
     if (auto* text = storyText1.Get()) text->Play(stringStory3_, 0.25f, 0);
     if (auto* text = storyText2.Get()) text->Play(stringStory4_, 1.0f, 0.5f);
+    StorySound(AudioManager::SoundID::SFX_STORY_CAT2);
     if (auto* cat = storyCat.Get()) cat->SetAnimation(0, "Tutorial2", true);
     _endCall = engine::Tweens::DelayedCall(END_AFTER_WIN, [this] { End(); }).SetTarget(&gameObject());
 }
