@@ -2,6 +2,7 @@
 // coin bar clear of the buttons and the level label, the notice readable over the board. Set
 // VELLORAN_SCREENSHOT_DIR to keep the pictures.
 #include "tests/meta/MetaFixture.h"
+#include "tests/support/PhoneLook.h"
 #include "tests/support/ScreenBox.h"
 
 #include <cstdlib>
@@ -19,32 +20,12 @@
 namespace meta_test {
 namespace {
 
-struct Shape {
-    const char* name;
-    int width, height;
-};
+using Shape = testing_support::PhoneShape;
 
 using testing_support::Box;
 using testing_support::OnScreen;
 
-class HudLook : public MetaTest, public ::testing::WithParamInterface<Shape> {
-protected:
-    void SetUp() override {
-        engine::BackendOptions options;
-        options.Width = GetParam().width;
-        options.Height = GetParam().height;
-        auto made = engine::CreateBackend(engine::BackendKind::Offscreen, options);
-        if (!made) GTEST_SKIP() << "offscreen backend unavailable here: " << made.Error();
-        backend = std::move(made.Value());
-        MetaTest::SetUp();
-    }
-    void BeforeScene() override { engine::Screen::SetSize(GetParam().width, GetParam().height); }
-    void TearDown() override {
-        MetaTest::TearDown();
-        backend.reset();
-    }
-    std::unique_ptr<engine::Backend> backend;
-};
+using HudLook = testing_support::PhoneLook<MetaTest>;
 
 TEST_P(HudLook, TheCoinBarAndTheNoticeFitAndKeepClear) {
     const auto& shape = GetParam();

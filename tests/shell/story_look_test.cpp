@@ -2,6 +2,7 @@
 // story cat and the skip button where the layout puts them, clear of the board's branches. Set
 // VELLORAN_SCREENSHOT_DIR to keep the pictures.
 #include "tests/shell/StoryFixture.h"
+#include "tests/support/PhoneLook.h"
 #include "tests/support/ScreenBox.h"
 
 #include <cstdlib>
@@ -21,27 +22,8 @@ namespace {
 using testing_support::Box;
 using testing_support::OnScreen;
 
-struct StoryShape {
-    const char* name;
-    int width, height;
-};
-
-class StoryLook : public StoryTest, public ::testing::WithParamInterface<StoryShape> {
+class StoryLook : public testing_support::PhoneLook<StoryTest> {
 protected:
-    void SetUp() override {
-        engine::BackendOptions options;
-        options.Width = GetParam().width;
-        options.Height = GetParam().height;
-        auto made = engine::CreateBackend(engine::BackendKind::Offscreen, options);
-        if (!made) GTEST_SKIP() << "offscreen backend unavailable here: " << made.Error();
-        backend = std::move(made.Value());
-        StoryTest::SetUp();
-    }
-    void BeforeScene() override { engine::Screen::SetSize(GetParam().width, GetParam().height); }
-    void TearDown() override {
-        StoryTest::TearDown();
-        backend.reset();
-    }
     // Pixels of `box` that pass `test`.
     int Count(const engine::FramePixels& px, const Box& box, const std::function<bool(int, int, int)>& test) {
         int n = 0;
@@ -53,7 +35,6 @@ protected:
             }
         return n;
     }
-    std::unique_ptr<engine::Backend> backend;
 };
 
 bool Cream(int r, int g, int b) {
@@ -125,7 +106,8 @@ TEST_P(StoryLook, ThePanelLinesCatAndSkipButtonShowOnTheirPlaces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, StoryLook,
-                         ::testing::Values(StoryShape{"9x16", 540, 960}, StoryShape{"3x4", 720, 960}),
+                         ::testing::Values(testing_support::PhoneShape{"9x16", 540, 960},
+                                           testing_support::PhoneShape{"3x4", 720, 960}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
