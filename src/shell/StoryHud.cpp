@@ -81,8 +81,8 @@ void BuildGameStory() {
     anchor->SetActive(true);
 
     // Two lines each at most; the first line says what happens, the second what to do.
-    auto* line1 = StoryLine(&board, "storyText1", 60, {{0.5f, 0.5f}, {175, 112}, {950, 150}});
-    auto* line2 = StoryLine(&board, "storyText2", 50, {{0.5f, 0.5f}, {175, -82}, {950, 200}});
+    auto* line1 = StoryLine(&board, "storyText1", 64, {{0.5f, 0.5f}, {175, 118}, {950, 150}});
+    auto* line2 = StoryLine(&board, "storyText2", 54, {{0.5f, 0.5f}, {175, -74}, {950, 200}});
     story->storyText1 = line1->gameObject().GetComponent<TMPTypingText>();
     story->storyText2 = line2->gameObject().GetComponent<TMPTypingText>();
 
