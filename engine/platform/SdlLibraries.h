@@ -44,6 +44,8 @@ ENGINE_LIBRARY(ImageApi, Image, ENGINE_IMAGE_FUNCTIONS)
     X(TTF_CloseFont) \
     X(TTF_GlyphIsProvided32) \
     X(TTF_SetFontWrappedAlign) \
+    X(TTF_SizeUTF8) \
+    X(TTF_FontLineSkip) \
     X(TTF_RenderUTF8_Blended_Wrapped)
 // clang-format on
 ENGINE_LIBRARY(TextApi, Text, ENGINE_TEXT_FUNCTIONS)

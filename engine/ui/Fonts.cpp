@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/SdlLibraries.h"
+#include "engine/ui/Utf8.h"
 
 namespace engine {
 
@@ -78,31 +79,6 @@ TTF_Font* Face(int which, int pixelSize) {
     return f;
 }
 
-// Decodes one code point; bad bytes become U+FFFD and advance by one.
-std::uint32_t NextCodePoint(std::string_view text, std::size_t& i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > text.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    std::uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < len; ++k) {
-        auto cc = static_cast<unsigned char>(text[i + k]);
-        if ((cc >> 6) != 2) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    i += len;
-    return cp;
-}
-
-bool IsWide(std::uint32_t cp) {
-    return cp >= 0x1100 && (cp <= 0x115F || (cp >= 0x2E80 && cp <= 0xFFDC) || cp >= 0x20000);
-}
-
 // The Latin font unless it lacks a character of the text and the CJK one has it.
 TTF_Font* FaceFor(std::string_view text, int pixelSize) {
     auto& s = TheFonts();
@@ -110,7 +86,7 @@ TTF_Font* FaceFor(std::string_view text, int pixelSize) {
     if (!latin) return Face(1, pixelSize);
     if (s.cjk.empty()) return latin;
     for (std::size_t i = 0; i < text.size();) {
-        std::uint32_t cp = NextCodePoint(text, i);
+        std::uint32_t cp = Utf8::NextCodePoint(text, i);
         if (cp == '\n' || cp == '\r' || cp == '\t') continue;
         if (!Ttf().TTF_GlyphIsProvided32(latin, cp)) {
             if (TTF_Font* cjk = Face(1, pixelSize)) return cjk;
@@ -189,16 +165,15 @@ Vec2 Fonts::Measure(std::string_view text, int pixelSize, int wrapWidth) {
     return {static_cast<float>(picture->PixelWidth()), static_cast<float>(picture->PixelHeight())};
 }
 
-SpriteHandle Fonts::Render(std::string_view text, int pixelSize, int wrapWidth, int align) {
-    auto& s = TheFonts();
-    if (!s.available || text.empty()) return nullptr;
-    pixelSize = ClampSize(pixelSize);
-    wrapWidth = std::max(0, wrapWidth);
-    std::string key = fmt::format("{}|{}|{}|", pixelSize, wrapWidth, align);
-    key.append(text);
-    if (auto it = s.texts.find(key); it != s.texts.end()) return it->second;
+namespace {
 
-    TTF_Font* face = FaceFor(text, pixelSize);
+// The picture of `text` under the cache key `key`, drawn (when not cached) in the face `faceOf`
+// chooses.
+SpriteHandle RenderIn(std::string key, std::string_view text, std::string_view faceOf, int pixelSize,
+                      int wrapWidth, int align) {
+    auto& s = TheFonts();
+    if (auto it = s.texts.find(key); it != s.texts.end()) return it->second;
+    TTF_Font* face = FaceFor(faceOf, pixelSize);
     if (!face) return nullptr;
     std::string owned(text);
     Ttf().TTF_SetFontWrappedAlign(face, align == 1   ? TTF_WRAPPED_ALIGN_CENTER
@@ -228,20 +203,136 @@ SpriteHandle Fonts::Render(std::string_view text, int pixelSize, int wrapWidth, 
     return picture;
 }
 
+// Closing punctuation stays with the character before it.
+bool ClosesBefore(std::uint32_t cp) {
+    switch (cp) {
+        case 0x3001:
+        case 0x3002:
+        case 0xFF0C:
+        case 0xFF0E:
+        case 0xFF01:
+        case 0xFF1F:
+        case 0xFF1A:
+        case 0xFF1B:
+        case 0xFF09:
+        case 0x300D:
+        case 0x300F:
+        case 0x3011:
+        case 0x2026:
+        case ',':
+        case '.':
+        case '!':
+        case '?':
+        case ':':
+        case ';':
+        case ')':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A piece of text no line break may split, with whether a line break comes before it.
+struct Piece {
+    std::size_t Begin, End;
+    bool BreakBefore;
+};
+
+std::vector<Piece> PiecesOf(std::string_view text) {
+    std::vector<Piece> pieces;
+    bool newline = false;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t at = i;
+        std::uint32_t cp = Utf8::NextCodePoint(text, i);
+        if (Utf8::IsBlank(cp)) {
+            newline = newline || cp == '\n';
+            continue;
+        }
+        // A wide character stands alone; any other runs on to the next blank or wide character.
+        bool wide = Utf8::IsWide(cp);
+        while (i < text.size()) {
+            std::size_t next = i;
+            std::uint32_t c = Utf8::NextCodePoint(text, next);
+            if (Utf8::IsBlank(c) || (!ClosesBefore(c) && (wide || Utf8::IsWide(c)))) break;
+            i = next;
+        }
+        pieces.push_back({at, i, newline});
+        newline = false;
+    }
+    return pieces;
+}
+
+}  // namespace
+
+SpriteHandle Fonts::Render(std::string_view text, int pixelSize, int wrapWidth, int align) {
+    if (!TheFonts().available || text.empty()) return nullptr;
+    pixelSize = ClampSize(pixelSize);
+    wrapWidth = std::max(0, wrapWidth);
+    std::string key = fmt::format("{}|{}|{}|", pixelSize, wrapWidth, align);
+    key.append(text);
+    return RenderIn(std::move(key), text, text, pixelSize, wrapWidth, align);
+}
+
+SpriteHandle Fonts::RenderLine(std::string_view line, std::string_view faceOf, int pixelSize) {
+    if (!TheFonts().available || line.empty()) return nullptr;
+    pixelSize = ClampSize(pixelSize);
+    // The face follows the whole text, so the key names it along with the line.
+    std::string key = fmt::format("line|{}|{}|", pixelSize, faceOf.size());
+    key.append(faceOf).append(line);
+    return RenderIn(std::move(key), line, faceOf, pixelSize, 0, 0);
+}
+
+float Fonts::LineWidth(std::string_view line, std::string_view faceOf, int pixelSize) {
+    pixelSize = ClampSize(pixelSize);
+    TTF_Font* face = Available() ? FaceFor(faceOf, pixelSize) : nullptr;
+    if (!face) return Estimate(line, static_cast<float>(pixelSize), 0).x;
+    std::string owned(line);
+    int w = 0, h = 0;
+    if (Ttf().TTF_SizeUTF8(face, owned.c_str(), &w, &h) != 0) return 0;
+    return static_cast<float>(w);
+}
+
+Fonts::Layout Fonts::LayOut(std::string_view text, int pixelSize, int wrapWidth) {
+    Layout layout;
+    pixelSize = ClampSize(pixelSize);
+    TTF_Font* face = Available() ? FaceFor(text, pixelSize) : nullptr;
+    layout.LineSkip = face ? static_cast<float>(Ttf().TTF_FontLineSkip(face)) : pixelSize * 1.2f;
+    auto width = [&](std::size_t begin, std::size_t end) {
+        return LineWidth(text.substr(begin, end - begin), text, pixelSize);
+    };
+    Line line;
+    bool open = false;
+    for (const Piece& p : PiecesOf(text)) {
+        if (open) {
+            float w = width(line.Begin, p.End);
+            if (!p.BreakBefore && (wrapWidth <= 0 || w <= static_cast<float>(wrapWidth))) {
+                line.End = p.End;
+                line.Width = w;
+                continue;
+            }
+            layout.Lines.push_back(line);
+        }
+        line = {p.Begin, p.End, width(p.Begin, p.End)};
+        open = true;
+    }
+    if (open) layout.Lines.push_back(line);
+    return layout;
+}
+
 Vec2 Fonts::Estimate(std::string_view text, float pixelSize, float wrapWidth) {
     if (text.empty()) return {0, 0};
     float lineHeight = pixelSize * 1.2f;
     float widest = 0, line = 0;
     int lines = 1;
     for (std::size_t i = 0; i < text.size();) {
-        std::uint32_t cp = NextCodePoint(text, i);
+        std::uint32_t cp = Utf8::NextCodePoint(text, i);
         if (cp == '\n') {
             widest = std::max(widest, line);
             line = 0;
             ++lines;
             continue;
         }
-        float w = pixelSize * (IsWide(cp) ? 1.0f : 0.55f);
+        float w = pixelSize * (Utf8::IsWide(cp) ? 1.0f : 0.55f);
         if (wrapWidth > 0 && line + w > wrapWidth && line > 0) {
             widest = std::max(widest, line);
             line = 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/Sprite.h"
@@ -29,6 +30,27 @@ public:
     // A white picture of the text, cached by text, size, wrap width and alignment. Null when the
     // text is empty or no font is loaded.
     static SpriteHandle Render(std::string_view text, int pixelSize, int wrapWidth, int align);
+
+    // One line of a laid-out text: its bytes [Begin, End) and its width in pixels.
+    struct Line {
+        std::size_t Begin = 0, End = 0;
+        float Width = 0;
+    };
+    struct Layout {
+        std::vector<Line> Lines;
+        float LineSkip = 0;  // pixels from one line's top to the next
+    };
+    // Breaks `text` into lines no wider than `wrapWidth` pixels (0: only at line breaks): at blanks,
+    // and around wide characters (never before closing punctuation); a word wider than the line
+    // keeps a line of its own. Blanks at the breaks belong to no line. Measured with the face the
+    // whole text is drawn in; without fonts, with the estimates below.
+    static Layout LayOut(std::string_view text, int pixelSize, int wrapWidth);
+    // Width in pixels of `line`, a part of `faceOf`, in the face `faceOf` is drawn in (estimated
+    // without fonts).
+    static float LineWidth(std::string_view line, std::string_view faceOf, int pixelSize);
+    // A white picture of one line of `faceOf` (a part of it), in the face `faceOf` is drawn in, so
+    // a part shows the same glyphs as the whole. Cached like Render.
+    static SpriteHandle RenderLine(std::string_view line, std::string_view faceOf, int pixelSize);
 
     // Estimated size without fonts: 0.55 em per Latin character, 1 em per wide character, lines of
     // 1.2 em.

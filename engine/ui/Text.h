@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -23,6 +24,12 @@ public:
     HAlign Horizontal = HAlign::Center;
     VAlign Vertical = VAlign::Middle;
     bool Wrap = true;
+    // How many visible characters (blanks are not counted) are drawn; -1 draws the whole text as
+    // usual. With a limit the whole text is laid out line by line and only its first characters are
+    // drawn, so revealing more never moves what is already shown (typing texts).
+    int MaxVisibleCharacters = -1;
+    // The part of the text MaxVisibleCharacters lets show.
+    std::string_view ShownText() const;
 
     // Size the text takes at FontSize, in canvas units (wrapping at the rectangle's width when
     // Wrap is set).
@@ -33,6 +40,12 @@ public:
     void Awake() override;
 
 private:
+    void SubmitRevealed(DrawList& list, const GraphicContext& context, int layer, int order, int pixelSize,
+                        int wrap) const;
+    // Draws a picture of text at `quad` (the picture's unit square in the rectangle's space).
+    DrawItem& Submit(DrawList& list, const GraphicContext& context, SpriteHandle picture,
+                     const Affine2D& quad, Color color, int layer, int order) const;
+
     std::string _text;
 };
 

@@ -6,6 +6,7 @@
 #include "core/GameCache.h"
 #include "core/GameMgr.h"
 #include "core/HandPulse.h"
+#include "core/StoryState.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tween.h"
@@ -257,7 +258,7 @@ engine::automation::Json HintStateJson() {
             j["tutorialMode"] = static_cast<int>(m);
         }
     j["tutorialPanel"] = panel;
-    // The opening story's part ("story": active, texts) joins here.
+    j["story"] = StoryStateJson();
     return j;
 }
 

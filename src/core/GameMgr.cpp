@@ -10,6 +10,7 @@
 #include "core/GameController.h"
 #include "core/GameHint.h"
 #include "core/GameSpawner.h"
+#include "core/GameStory.h"
 #include "core/LevelFiles.h"
 #include "core/Progress.h"
 #include "data/LevelData.h"
@@ -102,6 +103,7 @@ void GameMgr::Awake() {
 void GameMgr::Start() {
     CreateLevel(Progress::Player().CurrentLevel);
     Progress::Player().EquipDefaults();
+    _sceneSubscriptions.push_back(GameStory::OnStoryContinue.Subscribe([this] { ContinueStory(); }));
     _sceneSubscriptions.push_back(Branch::OnBranchClicked.Subscribe([this](Branch* b) { ClickBranch(b); }));
     _sceneSubscriptions.push_back(PopupMgr::OnPopupShowed.Subscribe([this] { OnPopupShow(); }));
     _sceneSubscriptions.push_back(PopupMgr::OnPopupHidden.Subscribe([this] { OnPopupHide(); }));

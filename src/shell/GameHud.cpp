@@ -42,6 +42,7 @@
 #include "shell/PopupMgr.h"
 #include "shell/PopupShop.h"
 #include "shell/SDKManager.h"
+#include "shell/StoryHud.h"
 #include "shell/UiKit.h"
 
 namespace Velloran {
@@ -257,6 +258,7 @@ void BuildGameHud() {
         if (auto* hint = GameMgr::Instance()->Hint()) BuildLessonHud(*hint);
     if (auto* shop = PopupShop::Instance()) AddFreeCoinsToShop(*shop);
     FinishChallengeScene();
+    BuildGameStory();
 }
 
 PopupManager* FindSmallPopupManager() {

@@ -2,6 +2,8 @@
 // coin bar clear of the buttons and the level label, the notice readable over the board. Set
 // VELLORAN_SCREENSHOT_DIR to keep the pictures.
 #include "tests/meta/MetaFixture.h"
+#include "tests/support/PhoneLook.h"
+#include "tests/support/ScreenBox.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,47 +20,12 @@
 namespace meta_test {
 namespace {
 
-struct Shape {
-    const char* name;
-    int width, height;
-};
+using Shape = testing_support::PhoneShape;
 
-struct Box {
-    float x0, y0, x1, y1;
-    bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-};
+using testing_support::Box;
+using testing_support::OnScreen;
 
-// The screen rectangle an element covers, in pixels.
-Box OnScreen(const engine::GameObject& object) {
-    auto* rect = object.GetComponent<engine::RectTransform>();
-    const engine::Canvas* canvas = nullptr;
-    for (const engine::GameObject* p = &object; p; p = p->Parent())
-        if (auto* c = p->GetComponent<engine::Canvas>()) canvas = c;
-    if (auto* c = const_cast<engine::Canvas*>(canvas)) c->Layout();
-    auto m = rect->LocalToCanvas();
-    engine::Vec2 a = canvas->CanvasToScreen(m.Apply(rect->RectMin()));
-    engine::Vec2 b = canvas->CanvasToScreen(m.Apply(rect->RectMax()));
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
-class HudLook : public MetaTest, public ::testing::WithParamInterface<Shape> {
-protected:
-    void SetUp() override {
-        engine::BackendOptions options;
-        options.Width = GetParam().width;
-        options.Height = GetParam().height;
-        auto made = engine::CreateBackend(engine::BackendKind::Offscreen, options);
-        if (!made) GTEST_SKIP() << "offscreen backend unavailable here: " << made.Error();
-        backend = std::move(made.Value());
-        MetaTest::SetUp();
-    }
-    void BeforeScene() override { engine::Screen::SetSize(GetParam().width, GetParam().height); }
-    void TearDown() override {
-        MetaTest::TearDown();
-        backend.reset();
-    }
-    std::unique_ptr<engine::Backend> backend;
-};
+using HudLook = testing_support::PhoneLook<MetaTest>;
 
 TEST_P(HudLook, TheCoinBarAndTheNoticeFitAndKeepClear) {
     const auto& shape = GetParam();
