@@ -35,6 +35,7 @@
 #include "shell/CloseAfterAnimDone.h"
 #include "shell/HudReactions.h"
 #include "shell/IngameNotify.h"
+#include "shell/ModeTutorials.h"
 #include "shell/PopupHome.h"
 #include "shell/PopupManager.h"
 #include "shell/PopupMgr.h"
@@ -254,6 +255,7 @@ void BuildGameHud() {
     BuildNotice();
     BuildPopupFreeCoins();
     BuildBoosterHud(*mgr);
+    BuildModeTutorials();
     if (auto* shop = PopupShop::Instance()) AddFreeCoinsToShop(*shop);
     FinishChallengeScene();
 }

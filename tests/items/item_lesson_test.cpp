@@ -1,9 +1,13 @@
 #include <string>
 #include <vector>
 
+#include "core/GameHint.h"
+#include "core/TurnOffTutorialOnClick.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
+#include "shell/ModeTutorials.h"
 #include "tests/items/ItemFixture.h"
 #include "tests/items/LevelFixture.h"
 
@@ -11,21 +15,23 @@ namespace Velloran::testing {
 namespace {
 
 // The first level of each obstacle in the fixture, and a later cage level.
-constexpr int FIRST_CAGE = 10, LATER_CAGE = 11, FIRST_PRISON = 12, FIRST_BOMB = 13, FIRST_CLOCK = 20;
+constexpr int FIRST_CAGE = 10, LATER_CAGE = 11, FIRST_PRISON = 12, FIRST_BOMB = 13, FIRST_ICE = 19,
+              FIRST_CLOCK = 20;
 constexpr int EIGHT_WIDE = 30;
 
 constexpr int TUTORIAL = static_cast<int>(SortingLayer::Tutorial);
 
-// Names of the cats and item pictures on the board that draw on the Tutorial layer.
+// Names of the world pictures drawn on the Tutorial layer (the overlays' canvases apart).
 std::vector<std::string> OnTutorialLayer() {
     std::vector<std::string> out;
-    for (Branch* b : GameSpawner::Branches()) {
-        for (auto* r : b->gameObject().GetComponentsInChildren<engine::Renderer>())
-            if (r->Layer() == TUTORIAL) out.push_back(r->gameObject().Name());
-        for (Cat* c : b->Cats())
-            if (c->Layer() == TUTORIAL) out.push_back(c->gameObject().Name());
-    }
+    for (auto* r : engine::Renderer::All())
+        if (r->Layer() == TUTORIAL && r->IsDrawn() && !dynamic_cast<engine::Canvas*>(r))
+            out.push_back(r->gameObject().Name());
     return out;
+}
+
+bool Has(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 int BombNumbersLayer() {
@@ -34,43 +40,175 @@ int BombNumbersLayer() {
     return canvas ? canvas->Layer() : -1;
 }
 
-// Until the lesson's overlay is there to close, the first tap ends the lesson: everything it lifted
-// above the overlay goes back to the board's layer.
-TEST_F(ItemLevelTest, TheFirstLevelOfAnObstacleLiftsItsLessonUntilTheFirstTap) {
-    StartAt(EIGHT_WIDE);
-    for (int level : {FIRST_CAGE, FIRST_PRISON, FIRST_BOMB, FIRST_CLOCK}) {
+// The overlay of a mode, as the hint component holds it.
+engine::GameObject* Overlay(GameMode mode) {
+    auto* hint = GameMgr::Instance()->gameObject().GetComponent<GameHint>();
+    return hint->panelTutItems.at(static_cast<std::size_t>(mode)).Get();
+}
+
+// The name of the mode overlay showing, or "" for none.
+std::string ShowingOverlay() {
+    for (int m = 0; m < GAME_MODE_COUNT; ++m)
+        if (auto* panel = Overlay(static_cast<GameMode>(m)); panel->ActiveInHierarchy()) return panel->Name();
+    return "";
+}
+
+// The obstacle fixture's board with the game's mode overlays over it.
+class ModeTutorialTest : public ItemLevelTest {
+protected:
+    void StartWithOverlays(int level) {
+        player->CurrentLevel = level;
+        BuildGameScene();
+        BuildModeTutorials();
+        harness->Frames(1);
+        harness->Seconds(1.1);
+    }
+    void Goto(int level) {
         Cmd({{"cmd", "goto_level"}, {"level", level}});
         harness->Seconds(1.1);
-        EXPECT_FALSE(OnTutorialLayer().empty()) << level;
-        if (level == FIRST_BOMB) {
+    }
+};
+
+// The first level of each obstacle shows its own overlay with its cats and items (and the bomb's
+// badge and number) drawn above the dim. The first press anywhere closes it without reaching the
+// board, and everything it raised is back on the board's layers.
+TEST_F(ModeTutorialTest, TheFirstLevelOfAnObstacleShowsItsOverlayUntilTheFirstPress) {
+    StartWithOverlays(EIGHT_WIDE);
+    const struct {
+        int level;
+        const char* overlay;
+    } cases[] = {{FIRST_CAGE, "panelTutItem_Cage"},
+                 {FIRST_PRISON, "panelTutItem_Prison"},
+                 {FIRST_BOMB, "panelTutItem_Boom"},
+                 {FIRST_ICE, "panelTutItem_Ice"},
+                 {FIRST_CLOCK, "panelTutItem_Clock"}};
+    for (const auto& c : cases) {
+        Goto(c.level);
+        EXPECT_EQ(ShowingOverlay(), c.overlay) << c.level;
+        EXPECT_TRUE(State()["flow"]["modeLesson"].get<bool>()) << c.level;
+        auto raised = OnTutorialLayer();
+        EXPECT_GE(raised.size(), 3u) << c.level;  // at least a locked cat, its lock or key, the key cat
+        if (c.level == FIRST_BOMB) {
+            EXPECT_TRUE(Has(raised, "Indicator")) << "the bomb's badge stays under the dim";
             EXPECT_EQ(BombNumbersLayer(), TUTORIAL);
         }
+
         Tap(1);
+        EXPECT_EQ(engine::Input::LastTarget(), engine::Input::Target::UI) << c.level;
         harness->Frames(1);
-        EXPECT_EQ(OnTutorialLayer(), std::vector<std::string>{}) << level;
-        EXPECT_EQ(BombNumbersLayer(), static_cast<int>(SortingLayer::Foreground)) << level;
+        EXPECT_EQ(ShowingOverlay(), "") << c.level;
+        EXPECT_EQ(OnTutorialLayer(), std::vector<std::string>{}) << c.level;
+        EXPECT_EQ(BombNumbersLayer(), static_cast<int>(SortingLayer::Foreground)) << c.level;
+        EXPECT_FALSE(State()["flow"]["modeLesson"].get<bool>()) << c.level;
+        EXPECT_TRUE(State()["selected"].is_null()) << "the closing press reached branch 1";
+        // The board takes taps again.
+        Tap(1);
+        EXPECT_EQ(State()["selected"], 1) << c.level;
+        Tap(1);
     }
 }
 
-// A lesson left without a tap (a restart, another level) leaves nothing on the Tutorial layer for
-// the pooled cats and items to carry into the next level.
-TEST_F(ItemLevelTest, ALessonLeftWithoutATapLeavesNothingOnTheTutorialLayer) {
-    StartAt(EIGHT_WIDE);
+// Board taps never get past a showing overlay, whatever branch they aim at: no selection, no move.
+TEST_F(ModeTutorialTest, BoardTapsAreBlockedWhileTheOverlayShows) {
+    StartWithOverlays(FIRST_CAGE);
+    ASSERT_EQ(ShowingOverlay(), "panelTutItem_Cage");
+    for (int branch = 0; branch < 4; ++branch) {
+        // Reopened by hand after each closing press, as the level would show it.
+        if (branch > 0) Overlay(GameMode::Cage)->SetActive(true);
+        Tap(branch);
+        harness->Seconds(1);
+        EXPECT_TRUE(State()["selected"].is_null()) << branch;
+    }
+    EXPECT_EQ(State()["flow"]["moveCount"], 0);
+}
+
+// Later levels of an obstacle, levels without one, and a replay of the first level after it was
+// won show nothing.
+TEST_F(ModeTutorialTest, OnlyTheFirstLevelOfTheModeShowsIt) {
+    StartWithOverlays(EIGHT_WIDE);
+    EXPECT_EQ(ShowingOverlay(), "");
+    for (int level : {LATER_CAGE, EIGHT_WIDE, 21 /* a later ice level */}) {
+        Goto(level);
+        EXPECT_EQ(ShowingOverlay(), "") << level;
+        EXPECT_EQ(OnTutorialLayer(), std::vector<std::string>{}) << level;
+    }
+}
+
+// A lesson left without a press (a restart, another level) closes its overlay and leaves nothing on
+// the Tutorial layer for the pooled cats and items to carry into the next level.
+TEST_F(ModeTutorialTest, ALessonLeftWithoutAPressLeavesNothingOnTheTutorialLayer) {
+    StartWithOverlays(EIGHT_WIDE);
     for (int next : {EIGHT_WIDE, LATER_CAGE, FIRST_CAGE}) {
-        Cmd({{"cmd", "goto_level"}, {"level", FIRST_BOMB}});
-        harness->Seconds(0.5);
-        Cmd({{"cmd", "goto_level"}, {"level", FIRST_CAGE}});
-        harness->Seconds(1.1);
+        Goto(FIRST_BOMB);
+        Goto(FIRST_CAGE);
         ASSERT_FALSE(OnTutorialLayer().empty());
-        Cmd({{"cmd", "goto_level"}, {"level", next}});
-        harness->Seconds(1.1);
+        Goto(next);
         if (next == FIRST_CAGE) {
+            EXPECT_EQ(ShowingOverlay(), "panelTutItem_Cage");
             Tap(1);  // its own lesson, ended as usual
             harness->Frames(1);
         }
+        EXPECT_EQ(ShowingOverlay(), "") << next;
         EXPECT_EQ(OnTutorialLayer(), std::vector<std::string>{}) << next;
         EXPECT_EQ(BombNumbersLayer(), static_cast<int>(SortingLayer::Foreground)) << next;
     }
+}
+
+// An obstacle whose items cannot be placed on its first level leaves nothing to teach: no overlay
+// over a board without obstacles.
+TEST_F(ModeTutorialTest, AFirstLevelWhoseItemsCannotBePlacedShowsNoOverlay) {
+    MapData levels = *LevelFiles::Normal();
+    for (auto& pos : levels.maps.at(FIRST_ICE).modes.at(0).items) pos.branchIndex = 40;
+    for (auto& pos : levels.maps.at(FIRST_ICE).modes.at(0).keys) pos.branchIndex = 40;
+    LevelFiles::Use(std::make_shared<const MapData>(levels), nullptr);
+    StartWithOverlays(FIRST_ICE);
+    EXPECT_EQ(State()["flow"]["mode"], -1);
+    EXPECT_EQ(ShowingOverlay(), "");
+    EXPECT_FALSE(State()["flow"]["modeLesson"].get<bool>());
+}
+
+// Without an overlay in the scene there is nothing to draw above: the level's cats and items stay
+// on the board's layer and taps reach the board.
+TEST_F(ModeTutorialTest, WithoutOverlaysNothingIsRaised) {
+    StartAt(FIRST_CAGE);
+    EXPECT_EQ(OnTutorialLayer(), std::vector<std::string>{});
+    EXPECT_FALSE(State()["flow"]["modeLesson"].get<bool>());
+    Tap(1);
+    EXPECT_EQ(State()["selected"], 1);
+}
+
+// The overlay on its own: OnTutorialShowed on every showing, OnTutorialHidden on the press, and a
+// subscription made for one showing is gone by the next, however the overlay went.
+TEST_F(ItemTest, TutorialOverlaySubscriptionsLastOneShowing) {
+    auto* overlay = engine::GameObject::Create("Overlay", nullptr, false);
+    auto* close = overlay->AddComponent<TurnOffTutorialOnClick>();
+    int showed = 0, hidden = 0;
+    auto onShowed = TurnOffTutorialOnClick::OnTutorialShowed.Subscribe([&] { ++showed; });
+    auto subscribe = [&] { return TurnOffTutorialOnClick::OnTutorialHidden.Subscribe([&] { ++hidden; }); };
+
+    overlay->SetActive(true);
+    EXPECT_EQ(showed, 1);
+    EXPECT_TRUE(TurnOffTutorialOnClick::IsShowing());
+    auto first = subscribe();
+    close->OnPointerDown({});
+    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(overlay->ActiveSelf());
+    EXPECT_FALSE(TurnOffTutorialOnClick::IsShowing());
+
+    overlay->SetActive(true);  // the next showing: the first subscriber is gone
+    EXPECT_EQ(showed, 2);
+    close->OnPointerDown({});
+    EXPECT_EQ(hidden, 1);
+
+    // Put away without a press: its subscriber goes too, unheard.
+    overlay->SetActive(true);
+    auto third = subscribe();
+    overlay->SetActive(false);
+    overlay->SetActive(true);
+    EXPECT_TRUE(TurnOffTutorialOnClick::HideShowing());
+    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(TurnOffTutorialOnClick::HideShowing());
+    EXPECT_EQ(TurnOffTutorialOnClick::OnTutorialHidden.Count(), 0u);
 }
 
 TEST_F(ItemTest, APooledCatComesBackOnTheGameLayer) {
