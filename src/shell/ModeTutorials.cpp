@@ -26,12 +26,13 @@ using engine::Vec2;
 constexpr int MODE_TUTORIAL_ORDER = -10;
 constexpr engine::Color MODE_TUTORIAL_DIM{0.08f, 0.06f, 0.12f, 0.78f};
 
-// The card hangs from the top of the screen, above the highest row of branches a level has (7 rows
-// of cats end 4.6 units above the middle), and the hint sits below the lowest one.
+// The card hangs from the top of the screen, above the cats of the highest branch a level has (4
+// rows a side: they end 4.6 units above the middle), and the hint sits between the lowest branch
+// (3.4 units below) and the booster bar.
 constexpr Vec2 CARD_SIZE{1360, 470};
 constexpr float CARD_TOP_MARGIN = 30;
 constexpr Vec2 WELL_CENTRE{-460, 11};  // the picture well of ui/tutorial_card, from the card's centre
-constexpr float CONTINUE_Y = -470;
+constexpr float CONTINUE_Y = -400;
 
 // A sitting cat made of its rig's parts, looking left, `scale` times its world size (1.2 x 1.4
 // units, one unit 100 canvas units), centred on `at`.
@@ -87,17 +88,22 @@ void BoomPicture(Transform* well) {
 
 void PrisonPicture(Transform* well) {
     // A short bough whose top surface (its picture's middle line) the cats and the fence stand on.
-    constexpr float BOUGH_Y = 40, FENCE_SCALE = 0.66f;
+    constexpr float BOUGH_Y = 44, FENCE_SCALE = 0.62f;
     TutItem(well, "branch/branch_0", {720, 120}, {0, BOUGH_Y}, 0.5f);
     for (int i = 0; i < 3; ++i)
-        TutCat(well, 4 + i, {-110.0f + 110.0f * static_cast<float>(i), BOUGH_Y + 68 * FENCE_SCALE},
+        TutCat(well, 4 + i, {-100.0f + 100.0f * static_cast<float>(i), BOUGH_Y + 68 * FENCE_SCALE},
                FENCE_SCALE);
     // The fence's bottom bar (y 150 of 180) rests on the bough.
     TutItem(well, "item/prison", {540, 180}, {0, BOUGH_Y + 60 * FENCE_SCALE}, FENCE_SCALE);
-    for (int k = 0; k < 2; ++k) {
-        const float x = k == 0 ? -80.0f : 80.0f;
-        TutCat(well, k == 0 ? 2 : 3, {x, -110}, 0.9f);
-        TutItem(well, k == 0 ? "item/key_0" : "item/key_1", {70, 36}, {x + 6, -130}, 1.3f);
+    // One key of each kind, for the fence's silver and golden padlocks.
+    const struct {
+        int cat;
+        const char* key;
+        float x;
+    } keys[] = {{2, "item/key_0", -80}, {1, "item/key_1", 80}};
+    for (const auto& k : keys) {
+        TutCat(well, k.cat, {k.x, -112}, 0.9f);
+        TutItem(well, k.key, {70, 36}, {k.x + 6, -132}, 1.3f);
     }
 }
 

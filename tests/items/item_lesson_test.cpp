@@ -122,8 +122,7 @@ TEST_F(ModeTutorialTest, BoardTapsAreBlockedWhileTheOverlayShows) {
     EXPECT_EQ(State()["flow"]["moveCount"], 0);
 }
 
-// Later levels of an obstacle, levels without one, and a replay of the first level after it was
-// won show nothing.
+// Later levels of an obstacle and levels without one show nothing.
 TEST_F(ModeTutorialTest, OnlyTheFirstLevelOfTheModeShowsIt) {
     StartWithOverlays(EIGHT_WIDE);
     EXPECT_EQ(ShowingOverlay(), "");
@@ -175,6 +174,70 @@ TEST_F(ModeTutorialTest, WithoutOverlaysNothingIsRaised) {
     EXPECT_FALSE(State()["flow"]["modeLesson"].get<bool>());
     Tap(1);
     EXPECT_EQ(State()["selected"], 1);
+}
+
+// A mode is taught in whichever series the player meets it first. The challenge file here is the
+// normal one shifted to start at level 1 (challenge level N plays the same board as normal level N),
+// without its ice levels; the normal file loses its clock levels.
+class ModeTutorialSeriesTest : public ModeTutorialTest {
+protected:
+    void SetUp() override {
+        ModeTutorialTest::SetUp();
+        MapData normal = *LevelFiles::Normal(), challenge;
+        for (std::size_t i = 1; i < normal.maps.size(); ++i) {
+            LevelData record = normal.maps[i];
+            record.level = static_cast<int>(i);
+            if (!record.modes.empty() && record.modes[0].modeIndex == static_cast<int>(GameMode::Ice))
+                record.modes.clear();
+            challenge.maps.push_back(std::move(record));
+        }
+        for (auto& record : normal.maps)
+            if (!record.modes.empty() && record.modes[0].modeIndex == static_cast<int>(GameMode::Clock))
+                record.modes.clear();
+        LevelFiles::Use(std::make_shared<const MapData>(normal), std::make_shared<const MapData>(challenge));
+    }
+};
+
+TEST_F(ModeTutorialSeriesTest, TheFirstLevelOfAModeConsultsBothSeries) {
+    StartWithOverlays(EIGHT_WIDE);
+    struct Case {
+        bool challenge;
+        int level;     // the level shown to the player in its series
+        int progress;  // the other series' progress: ChallengeLevel in normal play, CurrentLevel in challenge
+        const char* overlay;
+    };
+    const Case cases[] = {
+        {false, FIRST_CAGE, 0, "panelTutItem_Cage"},
+        {false, FIRST_CAGE, FIRST_CAGE - 1, "panelTutItem_Cage"},  // the challenge's first cage not yet won
+        {false, FIRST_CAGE, FIRST_CAGE, ""},                       // ... met and won there
+        {false, LATER_CAGE, 0, ""},
+        {true, FIRST_CAGE, FIRST_CAGE, "panelTutItem_Cage"},  // normal level 10 not yet won
+        {true, FIRST_CAGE, FIRST_CAGE + 1, ""},               // ... met and won there
+        {true, LATER_CAGE, 0, ""},
+        {false, FIRST_ICE, 200, "panelTutItem_Ice"},     // no challenge level has ice
+        {true, FIRST_CLOCK, 200, "panelTutItem_Clock"},  // no normal level has the clock
+        {false, FIRST_CLOCK, 0, ""},
+    };
+    for (const auto& c : cases) {
+        if (c.challenge) {
+            player->CurrentLevel = c.progress;
+            player->ChallengeLevel = c.level - 1;
+            if (Mgr().IsChallengeMode())
+                Mgr().ForceRestart();
+            else
+                Mgr().StartChallenge();
+            harness->Seconds(1.1);
+            ASSERT_EQ(State()["challengeLevel"], c.level - 1);
+        } else {
+            player->ChallengeLevel = c.progress;
+            Goto(c.level);
+        }
+        ASSERT_EQ(State()["challenge"], c.challenge);
+        EXPECT_EQ(ShowingOverlay(), c.overlay)
+            << (c.challenge ? "challenge " : "normal ") << c.level << ", other series at " << c.progress;
+        EXPECT_EQ(State()["flow"]["modeLesson"].get<bool>(), *c.overlay != 0);
+        if (*c.overlay) Tap(0);
+    }
 }
 
 // The overlay on its own: OnTutorialShowed on every showing, OnTutorialHidden on the press, and a
