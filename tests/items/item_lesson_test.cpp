@@ -56,13 +56,10 @@ std::string ShowingOverlay() {
 // The obstacle fixture's board with the game's mode overlays over it.
 class ModeTutorialTest : public ItemLevelTest {
 protected:
-    void StartWithOverlays(int level) {
-        player->CurrentLevel = level;
-        BuildGameScene();
-        BuildModeTutorials();
-        harness->Frames(1);
-        harness->Seconds(1.1);
+    void AfterScene() override {
+        if (withOverlays) BuildModeTutorials();
     }
+    bool withOverlays = true;
     void Goto(int level) {
         Cmd({{"cmd", "goto_level"}, {"level", level}});
         harness->Seconds(1.1);
@@ -73,7 +70,7 @@ protected:
 // badge and number) drawn above the dim. The first press anywhere closes it without reaching the
 // board, and everything it raised is back on the board's layers.
 TEST_F(ModeTutorialTest, TheFirstLevelOfAnObstacleShowsItsOverlayUntilTheFirstPress) {
-    StartWithOverlays(EIGHT_WIDE);
+    StartAt(EIGHT_WIDE);
     const struct {
         int level;
         const char* overlay;
@@ -110,7 +107,7 @@ TEST_F(ModeTutorialTest, TheFirstLevelOfAnObstacleShowsItsOverlayUntilTheFirstPr
 
 // Board taps never get past a showing overlay, whatever branch they aim at: no selection, no move.
 TEST_F(ModeTutorialTest, BoardTapsAreBlockedWhileTheOverlayShows) {
-    StartWithOverlays(FIRST_CAGE);
+    StartAt(FIRST_CAGE);
     ASSERT_EQ(ShowingOverlay(), "panelTutItem_Cage");
     for (int branch = 0; branch < 4; ++branch) {
         // Reopened by hand after each closing press, as the level would show it.
@@ -124,7 +121,7 @@ TEST_F(ModeTutorialTest, BoardTapsAreBlockedWhileTheOverlayShows) {
 
 // Later levels of an obstacle and levels without one show nothing.
 TEST_F(ModeTutorialTest, OnlyTheFirstLevelOfTheModeShowsIt) {
-    StartWithOverlays(EIGHT_WIDE);
+    StartAt(EIGHT_WIDE);
     EXPECT_EQ(ShowingOverlay(), "");
     for (int level : {LATER_CAGE, EIGHT_WIDE, 21 /* a later ice level */}) {
         Goto(level);
@@ -136,7 +133,7 @@ TEST_F(ModeTutorialTest, OnlyTheFirstLevelOfTheModeShowsIt) {
 // A lesson left without a press (a restart, another level) closes its overlay and leaves nothing on
 // the Tutorial layer for the pooled cats and items to carry into the next level.
 TEST_F(ModeTutorialTest, ALessonLeftWithoutAPressLeavesNothingOnTheTutorialLayer) {
-    StartWithOverlays(EIGHT_WIDE);
+    StartAt(EIGHT_WIDE);
     for (int next : {EIGHT_WIDE, LATER_CAGE, FIRST_CAGE}) {
         Goto(FIRST_BOMB);
         Goto(FIRST_CAGE);
@@ -160,7 +157,7 @@ TEST_F(ModeTutorialTest, AFirstLevelWhoseItemsCannotBePlacedShowsNoOverlay) {
     for (auto& pos : levels.maps.at(FIRST_ICE).modes.at(0).items) pos.branchIndex = 40;
     for (auto& pos : levels.maps.at(FIRST_ICE).modes.at(0).keys) pos.branchIndex = 40;
     LevelFiles::Use(std::make_shared<const MapData>(levels), nullptr);
-    StartWithOverlays(FIRST_ICE);
+    StartAt(FIRST_ICE);
     EXPECT_EQ(State()["flow"]["mode"], -1);
     EXPECT_EQ(ShowingOverlay(), "");
     EXPECT_FALSE(State()["flow"]["modeLesson"].get<bool>());
@@ -169,6 +166,7 @@ TEST_F(ModeTutorialTest, AFirstLevelWhoseItemsCannotBePlacedShowsNoOverlay) {
 // Without an overlay in the scene there is nothing to draw above: the level's cats and items stay
 // on the board's layer and taps reach the board.
 TEST_F(ModeTutorialTest, WithoutOverlaysNothingIsRaised) {
+    withOverlays = false;
     StartAt(FIRST_CAGE);
     EXPECT_EQ(OnTutorialLayer(), std::vector<std::string>{});
     EXPECT_FALSE(State()["flow"]["modeLesson"].get<bool>());
@@ -199,7 +197,7 @@ protected:
 };
 
 TEST_F(ModeTutorialSeriesTest, TheFirstLevelOfAModeConsultsBothSeries) {
-    StartWithOverlays(EIGHT_WIDE);
+    StartAt(EIGHT_WIDE);
     struct Case {
         bool challenge;
         int level;     // the level shown to the player in its series
