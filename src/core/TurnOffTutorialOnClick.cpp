@@ -16,14 +16,15 @@ void TurnOffTutorialOnClick::OnEnable() {
     OnTutorialShowed.Invoke();
 }
 
+// However it goes (a press, a level left, its panel switched off), what it raised is told, so
+// nothing stays drawn above a dim that is no longer there.
 void TurnOffTutorialOnClick::OnDisable() {
     std::erase(ShowingList(), this);
+    OnTutorialHidden.Invoke();
     OnTutorialHidden.Clear();
 }
 
 void TurnOffTutorialOnClick::Hide() {
-    if (!IsActiveAndEnabled()) return;
-    OnTutorialHidden.Invoke();
     gameObject().SetActive(false);
 }
 

@@ -24,8 +24,7 @@ void ModeLesson::Start(const std::vector<ITutorialElement*>& elements) {
 
 void ModeLesson::End() {
     if (!_showing) return;
-    // Hiding the overlay puts the elements back through the subscription; PutBack covers an
-    // overlay that went some other way.
+    // Hiding the overlay puts the elements back through the subscription.
     TurnOffTutorialOnClick::HideShowing();
     PutBack();
 }

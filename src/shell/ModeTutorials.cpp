@@ -157,7 +157,7 @@ engine::GameObject* BuildModePanel(Transform* root, GameMode mode, const Tutoria
     auto* hint = UiKit::Node(&panel->transform(), "Continue", {{0.5f, 0.5f}, {0, CONTINUE_Y}, {1100, 120}});
     UiKit::Label(&hint->transform(), "txtContinue", texts.modesContinue, 64,
                  {{0.5f, 0.5f}, {-40, 0}, {900, 110}});
-    UiKit::Picture(&hint->transform(), "Hand", "ui/hand", {{0.5f, 0.5f}, {470, -40}, {112, 136}});
+    UiKit::Picture(&hint->transform(), "Hand", "ui/hand", {{0.5f, 0.5f}, {466, -24}, {100, 122}});
     hint->AddComponent<TutContinuePulse>();
     return panel;
 }

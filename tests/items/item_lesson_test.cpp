@@ -148,6 +148,13 @@ TEST_F(ModeTutorialTest, ALessonLeftWithoutAPressLeavesNothingOnTheTutorialLayer
         EXPECT_EQ(OnTutorialLayer(), std::vector<std::string>{}) << next;
         EXPECT_EQ(BombNumbersLayer(), static_cast<int>(SortingLayer::Foreground)) << next;
     }
+    // An overlay switched off by other code lets go of what it raised just the same.
+    Goto(FIRST_BOMB);
+    ASSERT_EQ(ShowingOverlay(), "panelTutItem_Boom");
+    Overlay(GameMode::Boom)->SetActive(false);
+    EXPECT_EQ(OnTutorialLayer(), std::vector<std::string>{});
+    EXPECT_EQ(BombNumbersLayer(), static_cast<int>(SortingLayer::Foreground));
+    EXPECT_FALSE(State()["flow"]["modeLesson"].get<bool>());
 }
 
 // An obstacle whose items cannot be placed on its first level leaves nothing to teach: no overlay
@@ -261,13 +268,14 @@ TEST_F(ItemTest, TutorialOverlaySubscriptionsLastOneShowing) {
     close->OnPointerDown({});
     EXPECT_EQ(hidden, 1);
 
-    // Put away without a press: its subscriber goes too, unheard.
+    // Put away without a press: its subscriber hears it all the same, once.
     overlay->SetActive(true);
     auto third = subscribe();
     overlay->SetActive(false);
+    EXPECT_EQ(hidden, 2);
     overlay->SetActive(true);
     EXPECT_TRUE(TurnOffTutorialOnClick::HideShowing());
-    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(hidden, 2);
     EXPECT_FALSE(TurnOffTutorialOnClick::HideShowing());
     EXPECT_EQ(TurnOffTutorialOnClick::OnTutorialHidden.Count(), 0u);
 }
