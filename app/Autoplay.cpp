@@ -24,6 +24,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "items/ItemMgr.h"
 #include "items/KeyItem.h"
@@ -501,6 +502,16 @@ AutoplayLevel Autoplayer::PlayLevel(bool last) {
             continue;
         }
         if (run.Won) {
+            Frame();
+            continue;
+        }
+        // An obstacle's first level opens with its overlay, which takes the first press anywhere.
+        if (mgr->IsModeLessonShowing()) {
+            restFrames = 0;
+            if (Now() - lastPress >= POPUP_PRESS_INTERVAL) {
+                lastPress = Now();
+                engine::Input::TapScreen(engine::Screen::Width() / 2.0f, engine::Screen::Height() / 2.0f);
+            }
             Frame();
             continue;
         }

@@ -256,7 +256,6 @@ void GameMgr::BuildObstacles(int index, const LevelData& record) {
     const bool showTutorial = _isChallenge
                                   ? index + 1 == firstChallenge && unmet(firstNormal, player.CurrentLevel)
                                   : index == firstNormal && unmet(firstChallenge, player.ChallengeLevel + 1);
-    if (showTutorial) _gameHint->ShowTutMode(_currentMode);
 
     int placed = 0;
     auto elements = GameSpawner::SpawnItems(_currentMode, positions, bombCounts, index, &placed);
@@ -268,7 +267,10 @@ void GameMgr::BuildObstacles(int index, const LevelData& record) {
         RecordEvent("OnGameModeLoaded", {{"mode", -1}});
         return;
     }
-    if (showTutorial) _lesson.Start(elements);
+    // Shown once the items are there: a mode whose items could not be placed has nothing to teach.
+    if (!showTutorial) return;
+    _gameHint->ShowTutMode(_currentMode);
+    _lesson.Start(elements);
 }
 
 void GameMgr::CreateChallenge(int index) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/Enums.h"
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
 
@@ -26,6 +27,37 @@ engine::Status ReadLines(const TutorialJson& root, const char* key, std::vector<
     return {};
 }
 
+// `object.key` as a text; `where` names the object in the error.
+engine::Status ReadText(const TutorialJson& object, const std::string& where, const char* key,
+                        std::string& out) {
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return engine::Status::Failure(fmt::format("'{}.{}' must be a text", where, key));
+    out = it->get<std::string>();
+    return {};
+}
+
+// One entry per obstacle, keyed by the mode's name, so a translator cannot put a line on the wrong
+// overlay by moving it. A file without the section has no overlay words.
+engine::Status ReadModes(const TutorialJson& root, TutorialTexts& out) {
+    auto it = root.find("modes");
+    if (it == root.end()) return {};
+    if (!it->is_object()) return engine::Status::Failure("'modes' must be an object");
+    if (auto s = ReadText(*it, "modes", "continue", out.modesContinue); !s) return s;
+    for (int m = 0; m < GAME_MODE_COUNT; ++m) {
+        const std::string name(ToString(static_cast<GameMode>(m)));
+        const std::string where = "modes." + name;
+        auto mode = it->find(name);
+        if (mode == it->end() || !mode->is_object())
+            return engine::Status::Failure(fmt::format("'{}' must be an object", where));
+        TutorialTexts::ModeText text;
+        if (auto s = ReadText(*mode, where, "title", text.title); !s) return s;
+        if (auto s = ReadText(*mode, where, "text", text.text); !s) return s;
+        out.modes.push_back(std::move(text));
+    }
+    return {};
+}
+
 }  // namespace
 
 engine::Status TutorialTexts::Parse(std::string_view json, TutorialTexts& out) {
@@ -35,6 +67,7 @@ engine::Status TutorialTexts::Parse(std::string_view json, TutorialTexts& out) {
     TutorialTexts texts;
     if (auto s = ReadLines(root, "instructions", texts.instructions); !s) return s;
     if (auto s = ReadLines(root, "story", texts.story); !s) return s;
+    if (auto s = ReadModes(root, texts); !s) return s;
     out = std::move(texts);
     return {};
 }

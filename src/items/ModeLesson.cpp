@@ -1,23 +1,17 @@
 #include "items/ModeLesson.h"
 
-#include "engine/input/Input.h"
-#include "items/TxtBombIndicatorSpawner.h"
+#include "core/TurnOffTutorialOnClick.h"
 
 namespace Velloran {
-namespace {
-
-TxtBombIndicatorSpawner* BombNumbers() {
-    return dynamic_cast<TxtBombIndicatorSpawner*>(ObjectPool<TxtBombIndicator>::Instance());
-}
-
-}  // namespace
 
 ModeLesson::~ModeLesson() {
-    End();
+    // The scene is going: its overlays go with it, only the elements still need their layer back.
+    PutBack();
 }
 
 void ModeLesson::Start(const std::vector<ITutorialElement*>& elements) {
     End();
+    if (!TurnOffTutorialOnClick::IsShowing()) return;
     _showing = true;
     for (ITutorialElement* e : elements) {
         auto* object = dynamic_cast<engine::Object*>(e);
@@ -25,18 +19,22 @@ void ModeLesson::Start(const std::vector<ITutorialElement*>& elements) {
         _elements.push_back({object, e});
         e->OnTutorialStart();
     }
-    if (auto* numbers = BombNumbers()) numbers->BringToFront();
-    _onPress = engine::Input::OnPress().Subscribe([this](engine::Vec2) { End(); });
+    _onHidden = TurnOffTutorialOnClick::OnTutorialHidden.Subscribe([this] { PutBack(); });
 }
 
 void ModeLesson::End() {
     if (!_showing) return;
+    // Hiding the overlay puts the elements back through the subscription.
+    TurnOffTutorialOnClick::HideShowing();
+    PutBack();
+}
+
+void ModeLesson::PutBack() {
     _showing = false;
-    _onPress.Reset();
+    _onHidden.Reset();
     for (auto& e : _elements)
         if (e.Alive) e.Item->OnTurorialEnd();
     _elements.clear();
-    if (auto* numbers = BombNumbers()) numbers->BringBack();
 }
 
 }  // namespace Velloran

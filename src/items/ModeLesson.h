@@ -8,10 +8,9 @@
 
 namespace Velloran {
 
-// The lesson of an obstacle's first level: the cats and items it teaches with (and the bomb
-// numbers) draw on the Tutorial layer, above the lesson's overlay, until it ends. With no overlay
-// to close, the first press anywhere ends it. The elements are held weakly, since a restart can
-// pool them while the lesson is still up.
+// The lesson of an obstacle's first level: the cats and items it teaches with draw on the Tutorial
+// layer, above the mode's overlay (TurnOffTutorialOnClick), until the overlay hides. The elements
+// are held weakly, since a restart can pool them while the lesson is still up.
 class ModeLesson {
 public:
     ModeLesson() = default;
@@ -19,20 +18,23 @@ public:
     ModeLesson& operator=(const ModeLesson&) = delete;
     ~ModeLesson();
 
-    // Ends a lesson still showing, then lifts `elements`.
+    // Ends a lesson still showing, then lifts `elements` if an overlay is showing to close it;
+    // without one there is nothing to draw above, and they stay where they are.
     void Start(const std::vector<ITutorialElement*>& elements);
-    // Brings whatever it lifted and is still around back to the Game layer; nothing when not
-    // showing.
+    // Closes the overlay of a lesson still showing and brings back whatever it lifted and is still
+    // around; nothing when not showing.
     void End();
     bool IsShowing() const { return _showing; }
 
 private:
+    void PutBack();
+
     struct Element {
         engine::Weak<engine::Object> Alive;
         ITutorialElement* Item = nullptr;
     };
     std::vector<Element> _elements;
-    engine::Subscription _onPress;
+    engine::Subscription _onHidden;
     bool _showing = false;
 };
 

@@ -114,11 +114,12 @@ void TimedItemBomb::ReturnToPool() {
     if (auto* mgr = ItemMgr::Instance()) mgr->Return(this);
 }
 
+// The badge under the countdown number goes with the skeleton, since the number follows the overlay.
 void TimedItemBomb::OnTutorialStart() {
-    if (skeletonAnimation) skeletonAnimation->SetLayer(static_cast<int>(SortingLayer::Tutorial));
+    SetRenderLayer(SortingLayer::Tutorial);
 }
 void TimedItemBomb::OnTurorialEnd() {
-    if (skeletonAnimation) skeletonAnimation->SetLayer(static_cast<int>(SortingLayer::Game));
+    SetRenderLayer(SortingLayer::Game);
 }
 
 }  // namespace Velloran

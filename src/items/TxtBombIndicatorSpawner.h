@@ -16,7 +16,7 @@ class TxtBombIndicatorSpawner : public ObjectPool<TxtBombIndicator> {
 public:
     int poolSize = 4;
 
-    // The tutorial overlay shows: the numbers draw above it until it hides again.
+    // A tutorial overlay shows: the numbers draw above it until it hides again.
     void BringToFront();
     void BringBack();
 
@@ -28,7 +28,7 @@ private:
     void Spawn(engine::SkeletonAnimation* skeleton);
     engine::Canvas* CanvasOf() const;
 
-    engine::Subscription _onBomb;
+    engine::Subscription _onBomb, _onTutorialShowed, _onTutorialHidden;
 };
 
 }  // namespace Velloran

@@ -37,6 +37,7 @@
 #include "shell/HudReactions.h"
 #include "shell/IngameNotify.h"
 #include "shell/LessonHud.h"
+#include "shell/ModeTutorials.h"
 #include "shell/PopupHome.h"
 #include "shell/PopupManager.h"
 #include "shell/PopupMgr.h"
@@ -256,6 +257,7 @@ void BuildGameHud() {
     BuildBoosterHud(*mgr);
     if (GameMgr::HasInstance())
         if (auto* hint = GameMgr::Instance()->Hint()) BuildLessonHud(*hint);
+    BuildModeTutorials();
     if (auto* shop = PopupShop::Instance()) AddFreeCoinsToShop(*shop);
     FinishChallengeScene();
     BuildGameStory();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "challenge/UnlockChallengeOnLevel.h"
+#include "core/TurnOffTutorialOnClick.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -47,8 +48,13 @@ protected:
     // The button's click, as a tap on it gives (an error when it is hidden or switched off).
     engine::Status Press(const std::string& button) { return engine::Input::PressButton(button); }
 
-    // Taps `from` then `to`, and lets the cats land.
+    // Taps `from` then `to`, and lets the cats land. The overlay of an obstacle's first level takes
+    // the first press, so a player taps it away first.
     void Move(int from, int to, double settle = 0.8) {
+        if (TurnOffTutorialOnClick::IsShowing()) {
+            Tap(from);
+            harness->Frames(1);
+        }
         Tap(from);
         harness->Frames(1);
         Tap(to);

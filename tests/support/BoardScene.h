@@ -100,9 +100,13 @@ protected:
     void StartAt(int level) {
         player->CurrentLevel = level;
         Velloran::BuildGameScene();
+        AfterScene();
         harness->Frames(1);
         harness->Seconds(1.1);
     }
+
+    // What a fixture adds to the scene before its first frame.
+    virtual void AfterScene() {}
 
     Json Cmd(const Json& command) {
         auto* handler = engine::automation::Find(command.at("cmd").get<std::string>());
