@@ -604,10 +604,11 @@ void GameMgr::Update() {
     float dt = engine::Time::DeltaTime();
     _playTime += dt;
     auto& player = Progress::Player();
-    // A full-screen ad counts as input blocked: on a phone the game does not even run behind it.
+    // A full-screen ad and a mode lesson's overlay count as input blocked: on a phone the game does
+    // not even run behind the ad, and a hand under the overlay would point at nothing reachable.
     const bool adShowing = AdsManager::VideoOpened || AdsManager::OpenAdsOrInterstitialOpened;
-    if (_isAnimating || IsTransitioning() || IsShowingPopup() || adShowing || player.CurrentLevel < 4 ||
-        _gameHint->IsHinting())
+    if (_isAnimating || IsTransitioning() || IsShowingPopup() || adShowing || _lesson.IsShowing() ||
+        player.CurrentLevel < 4 || _gameHint->IsHinting())
         return;
     _idleTime += dt;
     if (_idleTime < GameDefine::GAME_HINT_TIME_INTERVAL) return;

@@ -119,6 +119,27 @@ TEST_F(ModeTutorialTest, BoardTapsAreBlockedWhileTheOverlayShows) {
     EXPECT_EQ(State()["flow"]["moveCount"], 0);
 }
 
+// Idleness is not counted while the overlay shows: the hand would point under the dim, and the
+// player who closes the overlay gets a full five seconds before the first hint.
+TEST_F(ModeTutorialTest, NoIdleHintComesWhileTheOverlayShows) {
+    StartAt(FIRST_CAGE);
+    ASSERT_EQ(ShowingOverlay(), "panelTutItem_Cage");
+    ClearEvents();
+    harness->Seconds(12);
+    auto hints = [&] {
+        Drain();
+        int n = 0;
+        for (auto& e : events) n += e["kind"] == "hint";
+        return n;
+    };
+    EXPECT_EQ(hints(), 0);
+    Tap(1);
+    harness->Seconds(4.9);
+    EXPECT_EQ(hints(), 0);
+    harness->Seconds(0.2);
+    EXPECT_EQ(hints(), 1);
+}
+
 // Later levels of an obstacle and levels without one show nothing.
 TEST_F(ModeTutorialTest, OnlyTheFirstLevelOfTheModeShowsIt) {
     StartAt(EIGHT_WIDE);
