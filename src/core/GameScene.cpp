@@ -61,8 +61,9 @@ engine::GameObject* MakeBranch(engine::Transform* parent) {
     box->Size = {7.0f, 1.6f};
     box->Offset = {3.5f, 0.3f};
     auto* picture = engine::GameObject::Create("Picture", &go->transform(), true);
-    // The picture grows from its left edge with the bough's top, where cats sit, on its middle line.
-    picture->transform().SetLocalPosition({3.6f, 0, 0});
+    // The picture (8.2 units: a 1-unit root stub, then the 7.2-unit bough from the root at the edge)
+    // has the bough's top, where cats sit, on its middle line.
+    picture->transform().SetLocalPosition({3.1f, 0, 0});
     auto* sprite = picture->AddComponent<engine::SpriteRenderer>();
     sprite->SetLayer(static_cast<int>(SortingLayer::Game));
     sprite->SetOrder(0);

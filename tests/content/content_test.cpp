@@ -108,7 +108,7 @@ TEST(ContentArt, CatPartsMatchTheRig) {
 
 TEST(ContentArt, EveryBranchAndThemeSkin) {
     for (int i = 0; i <= 18; ++i) {
-        ExpectSprite({"branch/branch_" + std::to_string(i), 720, 120});
+        ExpectSprite({"branch/branch_" + std::to_string(i), 820, 120});
         ExpectSprite({"branch/branch_" + std::to_string(i) + "_thumb", 540, 90});
         // As wide as the field and tall enough to cover a 9:20 phone without being stretched.
         ExpectSprite({"theme/theme_" + std::to_string(i), 1440, 3200});
