@@ -105,6 +105,23 @@ std::vector<Canvas*> Canvas::TopmostFirst() {
     return out;
 }
 
+std::optional<ScreenRect> Canvas::MaskedArea(const GameObject& object) {
+    const Canvas* canvas = nullptr;
+    for (const GameObject* p = &object; p; p = p->Parent())
+        if (auto* c = p->GetComponent<Canvas>()) canvas = c;
+    if (!canvas) return std::nullopt;
+    const Affine2D toScreen = canvas->CanvasToScreenMatrix();
+    std::optional<ScreenRect> area;
+    for (const GameObject* p = &object; p; p = p->Parent()) {
+        auto* mask = p->GetComponent<RectMask>();
+        auto* rt = p->GetComponent<RectTransform>();
+        if (!mask || !mask->Enabled() || !rt) continue;
+        ScreenRect cut = ScreenBounds(*rt, toScreen);
+        area = area ? Intersect(*area, cut) : cut;
+    }
+    return area;
+}
+
 void Canvas::Submit(DrawList& list) const {
     float alpha = CanvasGroup::AlphaOf(gameObject()) * GetColor().a;
     if (alpha <= 0) return;

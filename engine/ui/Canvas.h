@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -39,6 +40,10 @@ public:
 
     // Every drawn canvas, topmost first (layer, order, then newest).
     static std::vector<Canvas*> TopmostFirst();
+    // The part of the screen the RectMasks on `object` and above it leave visible (what a scroll
+    // view's viewport cuts its content to), or nothing when no mask is above it. Uses the last
+    // layout.
+    static std::optional<ScreenRect> MaskedArea(const GameObject& object);
 
     void Submit(DrawList& list) const override;
 

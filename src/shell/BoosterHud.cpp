@@ -471,7 +471,16 @@ engine::automation::Json ShopStateJson() {
     if (open)
         if (auto* tabs = shop->gameObject().GetComponentInChildren<ShopTabMgr>())
             if (tabs->CurrentIndex() >= 0) tab = std::string(ShopTabMgr::Name(tabs->CurrentIndex()));
-    return Json{{"open", open}, {"tab", tab}};
+    // Today's deals per skin kind: the three slots' asset names, null where the draw left none.
+    auto& p = Progress::Player();
+    auto slots = [](const auto& sales) {
+        Json out = Json::array();
+        for (std::size_t k = 0; k < 3; ++k)
+            out.push_back(k < sales.size() && sales[k] ? Json(sales[k]->AssetName) : Json(nullptr));
+        return out;
+    };
+    Json deals{{"cat", slots(p.SaleCats)}, {"branch", slots(p.SaleBranches)}, {"theme", slots(p.SaleThemes)}};
+    return Json{{"open", open}, {"tab", tab}, {"deals", std::move(deals)}};
 }
 
 }  // namespace Velloran

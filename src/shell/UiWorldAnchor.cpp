@@ -4,6 +4,8 @@
 
 #include "common/GameDefine.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "meta/CoinBar.h"
 
@@ -23,6 +25,14 @@ void UiWorldAnchor::Place() {
     if (parentScale.x != 0 && parentScale.y != 0)
         transform().SetLocalScale(
             engine::Vec3{scale / std::abs(parentScale.x), scale / std::abs(parentScale.y), 1});
+    // Inside a scroll view the view is cut to the viewport like the pictures around it.
+    auto area = engine::Canvas::MaskedArea(parent->gameObject());
+    for (auto* renderer : gameObject().GetComponents<engine::Renderer>()) {
+        if (area)
+            renderer->SetClip(*area);
+        else
+            renderer->ClearClip();
+    }
 }
 
 }  // namespace Velloran

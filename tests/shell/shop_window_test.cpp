@@ -35,7 +35,9 @@ TEST_F(ShopWindowTest, OpensOnTheBoosterTabAndLogsTabsAndClosing) {
     int shown = 0, hidden = 0;
     auto s1 = PopupShop::OnShopShowed.Subscribe([&] { ++shown; });
     auto s2 = PopupShop::OnShopHidden.Subscribe([&] { ++hidden; });
-    EXPECT_EQ(Shell()["shop"], Json::parse(R"({"open":false,"tab":null})"));
+    // A new player has no skin to sell, so today's deals are all empty.
+    EXPECT_EQ(Shell()["shop"], Json::parse(R"({"open":false,"tab":null,"deals":{"cat":[null,null,null],
+              "branch":[null,null,null],"theme":[null,null,null]}})"));
 
     ASSERT_TRUE(Press("btnShop").Ok());
     EXPECT_EQ(Shell()["shop"], Json::parse(R"({"open":true,"tab":"tab_pack"})"));
