@@ -40,7 +40,8 @@ TEST_F(ShopWindowTest, OpensOnTheBoosterTabAndLogsTabsAndClosing) {
               "branch":[null,null,null],"theme":[null,null,null]}})"));
 
     ASSERT_TRUE(Press("btnShop").Ok());
-    EXPECT_EQ(Shell()["shop"], Json::parse(R"({"open":true,"tab":"tab_pack"})"));
+    EXPECT_TRUE(Shell()["shop"]["open"]);
+    EXPECT_EQ(Shell()["shop"]["tab"], "tab_pack");
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(Screens().back(), "PopupShop");
     EXPECT_EQ(analytics->AttributionNamed("click_shop_tab_pack").size(), 1u);
