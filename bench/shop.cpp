@@ -91,6 +91,16 @@ void BM_ShopSwitchTab(benchmark::State& state) {
 }
 BENCHMARK(BM_ShopSwitchTab)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// A frame with the cat tab open: thirty cats kept over their cards.
+void BM_ShopCatTabFrame(benchmark::State& state) {
+    ShopScene scene;
+    Velloran::PopupShop::Instance()->Show();
+    ShopScene::Press("tab_cat");
+    ShopScene::Steps(40);
+    for (auto _ : state) ShopScene::Steps(1);
+}
+BENCHMARK(BM_ShopCatTabFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 BENCHMARK_MAIN();

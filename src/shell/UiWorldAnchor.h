@@ -17,7 +17,11 @@ public:
 
 protected:
     void OnEnable() override { Place(); }
-    void LateUpdate() override { Place(); }
+    // Every frame one layout of the canvas serves all its anchors.
+    void LateUpdate() override { Place(false); }
+
+private:
+    void Place(bool fresh);
 };
 
 }  // namespace Velloran
