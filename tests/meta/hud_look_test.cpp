@@ -2,6 +2,7 @@
 // coin bar clear of the buttons and the level label, the notice readable over the board. Set
 // VELLORAN_SCREENSHOT_DIR to keep the pictures.
 #include "tests/meta/MetaFixture.h"
+#include "tests/meta/PhoneLookFixture.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,11 +18,6 @@
 
 namespace meta_test {
 namespace {
-
-struct Shape {
-    const char* name;
-    int width, height;
-};
 
 struct Box {
     float x0, y0, x1, y1;
@@ -41,24 +37,7 @@ Box OnScreen(const engine::GameObject& object) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
-class HudLook : public MetaTest, public ::testing::WithParamInterface<Shape> {
-protected:
-    void SetUp() override {
-        engine::BackendOptions options;
-        options.Width = GetParam().width;
-        options.Height = GetParam().height;
-        auto made = engine::CreateBackend(engine::BackendKind::Offscreen, options);
-        if (!made) GTEST_SKIP() << "offscreen backend unavailable here: " << made.Error();
-        backend = std::move(made.Value());
-        MetaTest::SetUp();
-    }
-    void BeforeScene() override { engine::Screen::SetSize(GetParam().width, GetParam().height); }
-    void TearDown() override {
-        MetaTest::TearDown();
-        backend.reset();
-    }
-    std::unique_ptr<engine::Backend> backend;
-};
+using HudLook = PhoneLook<MetaTest>;
 
 TEST_P(HudLook, TheCoinBarAndTheNoticeFitAndKeepClear) {
     const auto& shape = GetParam();

@@ -2,6 +2,7 @@
 // their ribbon and price, the catalogue row with a locked card, the deal timer, the redraw button)
 // and the pack tab, checked at the pixels where each piece must show. Set VELLORAN_SCREENSHOT_DIR
 // to keep the pictures.
+#include "tests/meta/PhoneLookFixture.h"
 #include "tests/shop/ShopFixture.h"
 
 #include <array>
@@ -16,35 +17,14 @@
 namespace shop_test {
 namespace {
 
-struct Shape {
-    const char* name;
-    int width, height;
-};
+using meta_test::Shape;
 
 struct Rgb {
     int r, g, b;
 };
 
-class ShopLook : public ShopTest, public ::testing::WithParamInterface<Shape> {
+class ShopLook : public meta_test::PhoneLook<ShopTest> {
 protected:
-    void SetUp() override {
-        engine::BackendOptions options;
-        options.Width = GetParam().width;
-        options.Height = GetParam().height;
-        auto made = engine::CreateBackend(engine::BackendKind::Offscreen, options);
-        if (!made) GTEST_SKIP() << "offscreen backend unavailable here: " << made.Error();
-        backend = std::move(made.Value());
-        ShopTest::SetUp();
-    }
-    void BeforeScene() override {
-        ShopTest::BeforeScene();
-        engine::Screen::SetSize(GetParam().width, GetParam().height);
-    }
-    void TearDown() override {
-        ShopTest::TearDown();
-        backend.reset();
-    }
-
     void Draw(const std::string& name) {
         harness->Seconds(1);  // the window's pop-in and the cats' reveal are over
         backend->Render();
@@ -72,7 +52,6 @@ protected:
     static bool Light(Rgb c) { return c.r > 225 && c.g > 215 && c.b > 190; }
     static bool Slate(Rgb c) { return c.r < 130 && c.g < 130 && c.b < 150 && c.b >= c.r - 10; }
 
-    std::unique_ptr<engine::Backend> backend;
     engine::FramePixels pixels;
 };
 
