@@ -2,7 +2,9 @@
 // deal timer and the daily redraw, and the new markers.
 #include "tests/shop/ShopFixture.h"
 
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/DateSource.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -64,6 +66,21 @@ TEST_F(ShopTest, CataloguesListEverySkinWithOwnedOnesLastAndDealsOnlyAmongTheDea
         }
         EXPECT_TRUE(Shown(&panel.btnResetDeal->gameObject()));
     }
+    // The cats over the catalogue's cards are cut to the row's viewport like the cards; the deals'
+    // are not in a scroll view.
+    OpenTab("tab_cat");
+    harness->Seconds(0.5);
+    auto& cats = Panel(SkinType::Cat);
+    auto viewport = engine::Canvas::MaskedArea(cats.unlockScroll->Viewport()->gameObject());
+    ASSERT_TRUE(viewport.has_value());
+    for (auto* card : cats.Cards()) {
+        if (!card->gameObject().ActiveSelf()) continue;
+        ASSERT_TRUE(card->catView->HasClip()) << card->Data()->AssetName;
+        EXPECT_EQ(card->catView->Clip().x, viewport->x);
+        EXPECT_EQ(card->catView->Clip().w, viewport->w);
+    }
+    for (auto* deal : cats.Deals()) EXPECT_FALSE(deal->catView->HasClip());
+
     auto deals = ShellState()["shop"]["deals"];
     EXPECT_EQ(deals["branch"][1], player->SaleBranches[1]->AssetName);
     EXPECT_EQ(deals["cat"][2], player->SaleCats[2]->AssetName);
