@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/BaseSkinSO.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -42,8 +43,9 @@ GameObject* ShowcaseCat(Transform& branch, int colour, int slot) {
     auto* go = GameObject::Create("cat" + std::to_string(colour + 1), &branch);
     go->transform().SetLocalPosition(
         {7.2f - ShowcaseLayout::FIRST_CAT_X + slot * ShowcaseLayout::CAT_SPACING, 0, 0});
-    std::string skin = "c" + std::to_string(colour + 1) + "a";
-    auto* anim = go->AddComponent<SkeletonAnimation>("cat", skin, slot % 2 ? "idle2" : "idle", true);
+    auto* anim = go->AddComponent<SkeletonAnimation>(Velloran::CatSkinSO::SkeletonOf(colour),
+                                                     Velloran::CatSkinSO::DEFAULT_SKIN,
+                                                     slot % 2 ? "idle2" : "idle", true);
     anim->SetLayer(LAYER_GAME);
     anim->SetOrder(1 + slot);
     return go;

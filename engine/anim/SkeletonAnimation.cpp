@@ -103,12 +103,19 @@ bool SkeletonAnimation::BoneToWorld(std::string_view name, Affine2D& world) {
     return true;
 }
 
+void SkeletonAnimation::ClipItem(DrawItem& item) const {
+    if (!Clip) return;
+    item.HasClip = true;
+    item.Clip = *Clip;
+}
+
 void SkeletonAnimation::Submit(DrawList& list) const {
     Affine2D object = transform().LocalToWorld();
     if (_placeholder) {
-        list.Add(Sprite::Placeholder().get(),
-                 object * Affine2D::Trs({}, 0, {SKELETON_PLACEHOLDER_SIZE, SKELETON_PLACEHOLDER_SIZE, 1}),
-                 GetColor(), Layer(), Order());
+        ClipItem(
+            list.Add(Sprite::Placeholder().get(),
+                     object * Affine2D::Trs({}, 0, {SKELETON_PLACEHOLDER_SIZE, SKELETON_PLACEHOLDER_SIZE, 1}),
+                     GetColor(), Layer(), Order()));
         return;
     }
     PoseIfStale();
@@ -125,7 +132,7 @@ void SkeletonAnimation::Submit(DrawList& list) const {
         Affine2D quad = object * bone.World * local * Affine2D::Trs({}, 0, {size.x, size.y, 1});
         Color c{tint.r * slot.Tint.r, tint.g * slot.Tint.g, tint.b * slot.Tint.b, tint.a * slot.Tint.a};
         if (c.a <= 0) continue;
-        list.Add(sprite, quad, c, Layer(), Order());
+        ClipItem(list.Add(sprite, quad, c, Layer(), Order()));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,7 @@ namespace engine {
 // scales and mirrors the whole skeleton; every slot draws on the renderer's layer and order, in the
 // skeleton's draw order, tinted by the renderer's colour times the slot's.
 //
-//     auto* cat = object->AddComponent<SkeletonAnimation>("cat", "c1a", "idle", true);
+//     auto* cat = object->AddComponent<SkeletonAnimation>("cat_1", "1", "idle", true);
 //
 // A skeleton that cannot be loaded is drawn as a placeholder square and plays nothing.
 class SkeletonAnimation : public Renderer {
@@ -57,6 +58,8 @@ public:
     float TimeScale = 1;
     // Runs on real time, unaffected by the game's time scale (interface animations).
     bool UnscaledTime = false;
+    // Screen pixels outside this rectangle are not drawn (a skeleton shown inside a scroll view).
+    std::optional<ScreenRect> Clip;
 
     // The state's notifications, kept across SetSkeleton.
     Event<TrackEntry&> OnAnimationStart;
@@ -75,6 +78,7 @@ public:
     void Submit(DrawList& list) const override;
 
 private:
+    void ClipItem(DrawItem& item) const;
     void Bind(std::shared_ptr<const SkeletonData> data);
     void PoseIfStale() const;
 

@@ -111,9 +111,41 @@ Timeline<V> ParseTimeline(const json& keys, const char* what, F&& value) {
     return t;
 }
 
+// Skeletons whose rigs are being read, innermost last: a rig that names itself, directly or not,
+// would otherwise recurse for ever.
+thread_local std::vector<std::string> g_rigChain;
+
+// A skeleton that names a "rig" takes that skeleton's bones, slots, events, animations and
+// default skin, and adds its own skins: several skeletons can share one set of animations.
+SkeletonData RigOf(const json& root, std::string_view name) {
+    const json& rig = root.at("rig");
+    if (!rig.is_string() || rig.get<std::string>().empty())
+        throw FormatError("'rig' must name another skeleton");
+    std::string rigName = rig.get<std::string>();
+    for (const char* own : {"bones", "slots", "events", "animations"})
+        if (root.contains(own))
+            throw FormatError(fmt::format(
+                "'{}' comes from the rig '{}'; a skeleton with a rig only adds skins", own, rigName));
+    if (rigName == name || std::find(g_rigChain.begin(), g_rigChain.end(), rigName) != g_rigChain.end())
+        throw FormatError(fmt::format("rig '{}' leads back to itself", rigName));
+    g_rigChain.emplace_back(name);
+    auto shared = SkeletonData::Load(rigName);
+    g_rigChain.pop_back();
+    if (!SkeletonData::IsLoaded(rigName))
+        throw FormatError(
+            fmt::format("rig '{}' could not be loaded ({})", rigName, SkeletonData::LoadError(rigName)));
+    SkeletonData data;
+    data.Bones = shared->Bones;
+    data.Slots = shared->Slots;
+    data.Events = shared->Events;
+    data.Animations = shared->Animations;
+    if (const SkinData* d = shared->DefaultSkin()) data.Skins.push_back(*d);
+    return data;
+}
+
 SkeletonData ParseSkeleton(const json& root, std::string_view name) {
     if (!root.is_object()) throw FormatError("the file must hold one JSON object");
-    SkeletonData data;
+    SkeletonData data = root.contains("rig") ? RigOf(root, name) : SkeletonData{};
     data.Name = std::string(name);
 
     for (const auto& b : Member(root, "bones", json::value_t::array)) {
@@ -159,7 +191,11 @@ SkeletonData ParseSkeleton(const json& root, std::string_view name) {
     for (const auto& [skinName, slots] : Member(root, "skins", json::value_t::object).items()) {
         if (!slots.is_object())
             throw FormatError(fmt::format("skin '{}' must be an object of slots", skinName));
-        SkinData skin;
+        // A rigged skeleton's own "default" adds to the rig's.
+        auto same = std::find_if(data.Skins.begin(), data.Skins.end(),
+                                 [&](const SkinData& k) { return k.Name == skinName; });
+        SkinData skin = same != data.Skins.end() ? std::move(*same) : SkinData{};
+        if (same != data.Skins.end()) data.Skins.erase(same);
         skin.Name = skinName;
         for (const auto& [slotName, attachments] : slots.items()) {
             const SlotData* slot = data.FindSlot(slotName);
@@ -180,7 +216,7 @@ SkeletonData ParseSkeleton(const json& root, std::string_view name) {
                 att.Rotation = Number(a, "rotation", 0);
                 att.ScaleX = Number(a, "scaleX", 1);
                 att.ScaleY = Number(a, "scaleY", 1);
-                map.emplace(attachmentName, std::move(att));
+                map.insert_or_assign(attachmentName, std::move(att));
             }
         }
         data.Skins.push_back(std::move(skin));

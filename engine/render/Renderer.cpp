@@ -1,7 +1,5 @@
 #include "engine/render/Renderer.h"
 
-#include <algorithm>
-
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -41,18 +39,6 @@ Renderer::~Renderer() {
     }
 }
 
-void Renderer::ClipItem(DrawItem& item) const {
-    if (!item.HasClip) {
-        item.HasClip = true;
-        item.Clip = _clip;
-        return;
-    }
-    int x0 = std::max(item.Clip.x, _clip.x), y0 = std::max(item.Clip.y, _clip.y);
-    int x1 = std::min(item.Clip.x + item.Clip.w, _clip.x + _clip.w);
-    int y1 = std::min(item.Clip.y + item.Clip.h, _clip.y + _clip.h);
-    item.Clip = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-
 bool Renderer::IsDrawn() const {
     return _visible && IsActiveAndEnabled();
 }
@@ -67,14 +53,8 @@ std::vector<Renderer*> Renderer::All() {
 void Renderer::CollectAll(DrawList& list) {
     auto& slots = TheRenderers().slots;
     // Index loop: a submit never creates renderers, but stay safe if one does.
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        Renderer* x = slots[i];
-        if (!x || !x->IsDrawn()) continue;
-        std::size_t first = list.Size();
-        x->Submit(list);
-        if (x->HasClip())
-            for (std::size_t k = first; k < list.Size(); ++k) x->ClipItem(list.Items()[k]);
-    }
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (Renderer* x = slots[i]; x && x->IsDrawn()) x->Submit(list);
     list.Sort();
 }
 

@@ -28,15 +28,6 @@ public:
     void SetColor(Color color) { _color = color; }
     bool Visible() const { return _visible; }
     void SetVisible(bool visible) { _visible = visible; }
-    // Cuts everything this renderer draws to a screen rectangle (a world-space view shown inside a
-    // scroll view's viewport); off until set.
-    void SetClip(const ScreenRect& clip) {
-        _clip = clip;
-        _hasClip = true;
-    }
-    void ClearClip() { _hasClip = false; }
-    bool HasClip() const { return _hasClip; }
-    const ScreenRect& Clip() const { return _clip; }
 
     // Creation order; used to break ties between equal layer and order ("the latest is on top").
     std::uint64_t Sequence() const { return _sequence; }
@@ -52,14 +43,10 @@ public:
     static void CollectAll(DrawList& list);
 
 private:
-    void ClipItem(DrawItem& item) const;
-
     int _layer = 0;
     int _order = 0;
     Color _color = Color::White();
     bool _visible = true;
-    bool _hasClip = false;
-    ScreenRect _clip;
     std::uint64_t _sequence = 0;
     std::size_t _slot = 0;
 };

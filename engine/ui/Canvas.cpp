@@ -105,21 +105,21 @@ std::vector<Canvas*> Canvas::TopmostFirst() {
     return out;
 }
 
-std::optional<ScreenRect> Canvas::MaskedArea(const GameObject& object) {
+std::optional<ScreenRect> Canvas::MaskClipOf(const GameObject& object) {
     const Canvas* canvas = nullptr;
-    for (const GameObject* p = &object; p; p = p->Parent())
-        if (auto* c = p->GetComponent<Canvas>()) canvas = c;
+    for (const GameObject* o = &object; o; o = o->Parent())
+        if (auto* c = o->GetComponent<Canvas>()) canvas = c;
     if (!canvas) return std::nullopt;
     const Affine2D toScreen = canvas->CanvasToScreenMatrix();
-    std::optional<ScreenRect> area;
-    for (const GameObject* p = &object; p; p = p->Parent()) {
-        auto* mask = p->GetComponent<RectMask>();
-        auto* rt = p->GetComponent<RectTransform>();
+    std::optional<ScreenRect> clip;
+    for (const GameObject* o = object.Parent(); o; o = o->Parent()) {
+        auto* mask = o->GetComponent<RectMask>();
+        auto* rt = o->GetComponent<RectTransform>();
         if (!mask || !mask->Enabled() || !rt) continue;
         ScreenRect cut = ScreenBounds(*rt, toScreen);
-        area = area ? Intersect(*area, cut) : cut;
+        clip = clip ? Intersect(*clip, cut) : cut;
     }
-    return area;
+    return clip;
 }
 
 void Canvas::Submit(DrawList& list) const {

@@ -40,10 +40,9 @@ public:
 
     // Every drawn canvas, topmost first (layer, order, then newest).
     static std::vector<Canvas*> TopmostFirst();
-    // The part of the screen the RectMasks on `object` and above it leave visible (what a scroll
-    // view's viewport cuts its content to), or nothing when no mask is above it. Uses the last
-    // layout.
-    static std::optional<ScreenRect> MaskedArea(const GameObject& object);
+    // The screen rectangle the RectMasks above `object` cut it to (a scroll view's viewport), or
+    // none. For world renderers kept over UI elements, which the canvas does not clip itself.
+    static std::optional<ScreenRect> MaskClipOf(const GameObject& object);
 
     void Submit(DrawList& list) const override;
 

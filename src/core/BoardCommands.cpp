@@ -6,8 +6,10 @@
 #include "challenge/UnlockChallengeOnLevel.h"
 #include "core/Branch.h"
 #include "core/Cat.h"
+#include "core/CatSkinHandler.h"
 #include "core/GameCache.h"
 #include "core/GameController.h"
+#include "core/GameHint.h"
 #include "core/GameMgr.h"
 #include "core/GameSpawner.h"
 #include "core/Progress.h"
@@ -40,6 +42,9 @@ Json CatJson(const Cat* cat) {
     c["locked"] = cat->IsLocked();
     c["jumping"] = cat->IsJumping();
     c["finished"] = cat->IsFinished();
+    // The catalogue skin it shows, by asset name (null for a cat the catalogue does not dress).
+    const CatSkinHandler* skin = cat->SkinHandler();
+    c["skin"] = skin && !skin->SkinAsset().empty() ? Json(skin->SkinAsset()) : Json(nullptr);
     auto p = cat->transform().Position();
     c["x"] = p.x;
     c["y"] = p.y;
@@ -116,6 +121,7 @@ Json State() {
     }
     s["branches"] = std::move(branches);
     s["challengeMarked"] = std::move(marked);
+    s["hint"] = HintStateJson();
     s["player"] = Json::parse(player.ToJson());
     s["player"]["coin"] = player.CurrentCoin;
     return s;

@@ -2,10 +2,9 @@
 
 #include "core/CatAnimation.h"
 #include "core/CatMgr.h"
+#include "core/CatSkinHandler.h"
 #include "core/Motion.h"
-#include "core/Progress.h"
 #include "core/ScreenShape.h"
-#include "data/PlayerDataSO.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
 #include "items/BaseItem.h"
@@ -23,6 +22,7 @@ float Cat::OrgScaleFor(float templateScale, float aspect) {
 void Cat::Awake() {
     _anim = gameObject().GetComponent<CatAnimation>();
     _renderer = gameObject().GetComponent<engine::SkeletonAnimation>();
+    _skinHandler = gameObject().GetComponent<CatSkinHandler>();
     if (_renderer) _renderer->SetLayer(_layer);
     _orgScale = OrgScaleFor(transform().LocalScale().y, ScreenShape::Aspect());
 }
@@ -46,23 +46,12 @@ void Cat::Spawn(int catType, engine::Vec3 pos, int maxCatPerBranch) {
     _rendererVisible = true;
     if (_renderer) _renderer->SetVisible(true);
     gameObject().SetActive(true);
-    ApplySkin();
+    if (_skinHandler) _skinHandler->ApplyEquippedSkin();
     _catScale = 1.0f - 0.1f * static_cast<float>(maxCatPerBranch - 4);
     transform().SetLocalScale(_catScale * _orgScale);
     ChangeFaceDirection(true);
     transform().SetLocalPosition(pos);
     transform().SetLocalRotation(5.0f);
-}
-
-void Cat::ApplySkin() {
-    // The equipped skin of this colour; the colour's default when the catalogue has none.
-    std::string skin = Progress::Player().GetEquippingCatSkin(Type);
-    if (skin.empty()) skin = "c" + std::to_string(Type + 1) + "a";
-    _skinName = skin;
-    if (_renderer && _renderer->IsValid()) {
-        _renderer->SetSkin(skin);
-        _renderer->SetSlotsToSetupPose();
-    }
 }
 
 void Cat::Hide() {
@@ -75,6 +64,8 @@ void Cat::Hide() {
 void Cat::HideRenderer() {
     _rendererVisible = false;
     if (_renderer) _renderer->SetVisible(false);
+    // No sparkles round a cat that is no longer drawn.
+    if (_skinHandler) _skinHandler->HideEffects();
 }
 
 namespace {

@@ -8,6 +8,9 @@
 #include "engine/core/Math.h"
 
 class CatAnimation;
+namespace Velloran {
+class CatSkinHandler;
+}
 namespace engine {
 class SkeletonAnimation;
 }
@@ -31,7 +34,8 @@ public:
     // Draw layer of the cat's renderer (SortingLayer value).
     int Layer() const { return _layer; }
     CatAnimation* Animation() const { return _anim; }
-    const std::string& SkinName() const { return _skinName; }
+    // Its skin and sparkles; null for a cat built without one.
+    CatSkinHandler* SkinHandler() const { return _skinHandler; }
 
     void Spawn(int catType, engine::Vec3 pos, int maxCatPerBranch);
     void Hide() override;
@@ -70,9 +74,8 @@ protected:
     void OnDisable() override;
 
 private:
-    void ApplySkin();
-
     CatAnimation* _anim = nullptr;
+    CatSkinHandler* _skinHandler = nullptr;
     engine::SkeletonAnimation* _renderer = nullptr;
     float _orgScale = 1;
     float _catScale = 1;
@@ -82,7 +85,6 @@ private:
     bool _isFinished = false;
     bool _locked = false;
     bool _rendererVisible = true;
-    std::string _skinName;
 };
 
 }  // namespace Velloran

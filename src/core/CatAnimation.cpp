@@ -56,6 +56,13 @@ void CatAnimation::StopAnim(bool flag) {
     if (engine::TrackEntry* e = _skeleton->State().GetCurrent(0)) e->TimeScale = flag ? 0.f : 1.f;
 }
 
+void CatAnimation::Reapply() {
+    if (_current.empty()) return;
+    // An idle step ends when its track entry is replaced; the loop then picks the next idle.
+    bool idle = _current == animIdle || _current == animIdle2;
+    SetTrack0(_current, !idle);
+}
+
 void CatAnimation::PlayLooping(const std::string& name) {
     StopAllRoutines();
     SetTrack0(name, true);

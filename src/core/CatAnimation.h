@@ -29,6 +29,8 @@ public:
     void PlaySleepAnim();
     // Holds (true) or releases (false) the current pose.
     void StopAnim(bool flag);
+    // Plays the current pose again from its start (after the skeleton or its skin changed).
+    void Reapply();
 
     const std::string& CurrentAnimation() const { return _current; }
     engine::SkeletonAnimation* Skeleton() const { return _skeleton; }

@@ -24,6 +24,7 @@
 #include "items/TimedItemBomb.h"
 #include "meta/ButtonBooster.h"
 #include "meta/UICoinMgr.h"
+#include "sdk/ads/AdsManager.h"
 #include "shell/AudioManager.h"
 #include "shell/EventTracking.h"
 #include "shell/HudReactions.h"
@@ -599,7 +600,9 @@ void GameMgr::Update() {
     float dt = engine::Time::DeltaTime();
     _playTime += dt;
     auto& player = Progress::Player();
-    if (_isAnimating || IsTransitioning() || IsShowingPopup() || player.CurrentLevel < 4 ||
+    // A full-screen ad counts as input blocked: on a phone the game does not even run behind it.
+    const bool adShowing = AdsManager::VideoOpened || AdsManager::OpenAdsOrInterstitialOpened;
+    if (_isAnimating || IsTransitioning() || IsShowingPopup() || adShowing || player.CurrentLevel < 4 ||
         _gameHint->IsHinting())
         return;
     _idleTime += dt;

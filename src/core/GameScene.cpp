@@ -8,6 +8,7 @@
 #include "core/CatAnimation.h"
 #include "core/CatMgr.h"
 #include "core/CatPool.h"
+#include "core/CatSkinHandler.h"
 #include "core/GameCache.h"
 #include "core/GameController.h"
 #include "core/GameHint.h"
@@ -15,12 +16,15 @@
 #include "core/GameSpawner.h"
 #include "core/LevelFiles.h"
 #include "core/ScreenShape.h"
+#include "core/ThemeHandler.h"
+#include "data/BaseSkinSO.h"
 #include "data/LevelData.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "items/ItemTemplates.h"
 #include "meta/Coin.h"
@@ -46,6 +50,9 @@ engine::Status SetLevelFiles(const std::string& normalPath, const std::string& c
 
 namespace {
 
+// Above any cat on a branch (their orders run up to the branch's capacity).
+constexpr int CAT_SPARKLE_ORDER = 50;
+
 engine::GameObject* MakeBranch(engine::Transform* parent) {
     auto* go = engine::GameObject::Create("Branch", parent, false);
     go->AddComponent<Branch>();
@@ -64,14 +71,40 @@ engine::GameObject* MakeBranch(engine::Transform* parent) {
     return go;
 }
 
+// Sparkles round a cat in a premium skin: a few slow glints over its body, drawn above the cats.
+engine::ParticleSystem* MakeSparkles(engine::Transform* cat, const char* name, engine::Color tint) {
+    auto* go = engine::GameObject::Create(name, cat, false);
+    go->transform().SetLocalPosition({0, 0.6f, 0});
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    ps->ParticleSprite = engine::Sprite::Get("cat/sparkle");
+    ps->Loop = true;
+    ps->Duration = 1.0f;
+    ps->Rate = 6;
+    ps->Lifetime = 1.0f;
+    // Out past the cat's outline, so they show on the sky as well as on fur of any colour.
+    ps->SpeedMin = 0.45f;
+    ps->SpeedMax = 0.95f;
+    ps->StartColor = tint;
+    ps->EndColor = tint.WithAlpha(0);
+    ps->StartSize = 0.42f;
+    ps->EndSize = 0.1f;
+    ps->MaxParticles = 16;
+    ps->SetLayer(static_cast<int>(SortingLayer::Game));
+    ps->SetOrder(CAT_SPARKLE_ORDER);
+    return ps;
+}
+
 engine::GameObject* MakeCat(engine::Transform* parent, int type) {
     auto* go = engine::GameObject::Create("Cat" + std::to_string(type + 1), parent, false);
     go->transform().SetLocalScale(0.9f);
-    auto* skeleton = go->AddComponent<engine::SkeletonAnimation>("cat", "c" + std::to_string(type + 1) + "a");
+    auto* skeleton =
+        go->AddComponent<engine::SkeletonAnimation>(CatSkinSO::SkeletonOf(type), CatSkinSO::DEFAULT_SKIN);
     skeleton->SetLayer(static_cast<int>(SortingLayer::Game));
     go->AddComponent<CatAnimation>();
     auto* cat = go->AddComponent<Cat>();
     cat->Type = type;
+    auto* skin = go->AddComponent<CatSkinHandler>();
+    skin->psPremium = MakeSparkles(&go->transform(), "psPremium", {1.0f, 0.86f, 0.32f, 1});
     go->SetActive(true);
     return go;
 }
@@ -111,8 +144,8 @@ void BuildGameScene() {
 
     auto* background = engine::GameObject::Create("Background");
     auto* bg = background->AddComponent<engine::SpriteRenderer>();
-    bg->SetSprite("theme/theme_0");
     bg->SetLayer(static_cast<int>(SortingLayer::Default));
+    background->AddComponent<ThemeHandler>();
 
     auto* branches = engine::GameObject::Create("BranchMgr");
     auto* branchPool = branches->AddComponent<BranchMgr>();

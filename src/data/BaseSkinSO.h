@@ -46,15 +46,23 @@ public:
     void ResetData();
 };
 
-// A cat skin: a named skin of the cat skeleton, dressing one colour.
+// A cat skin: a named skin of its colour's skeleton ("cat_1" .. "cat_9", docs/skins.md).
 class CatSkinSO : public BaseSkinSO {
 public:
+    // Skins inside a colour's skeleton are numbered: "1" is the colour's default, "3" the premium
+    // skin with the sparkle and "4" a second premium tier, should a colour ever get one.
+    static constexpr const char* DEFAULT_SKIN = "1";
+    static constexpr const char* PREMIUM_SKIN = "3";
+    static constexpr const char* PREMIUM2_SKIN = "4";
+    // The skeleton that dresses a colour (CatType 0..8).
+    static std::string SkeletonOf(int catType) { return "cat_" + std::to_string(catType + 1); }
+
     CatSkinSO() { Type = SkinType::Cat; }
 
     CatType CatIndex = CatType::Cat1;
-    std::string Skin = "cat";  // skeleton
-    float SizeRatio = 1;       // preview scale factor
-    std::string Name;          // skin name inside the skeleton, e.g. "c1a"
+    std::string Skin;     // skeleton, e.g. "cat_1"
+    float SizeRatio = 1;  // preview scale factor
+    std::string Name;     // skin name inside the skeleton, e.g. "3"
     std::string CompleteAnimName;
 };
 

@@ -130,7 +130,7 @@ engine::Status LoadContent(PlayerDataSO& p, std::string_view skinsJson, std::str
                 Fail(SKINS, fmt::format("{}: dresses colour {} but entries {} ... {} belong to colour {}",
                                         where, colour, i / 3 * 3, i / 3 * 3 + 2, i / 3));
             s->CatIndex = static_cast<CatType>(colour);
-            s->Skin = Str(SKINS, e, "skeleton", where, "cat", false);
+            s->Skin = Str(SKINS, e, "skeleton", where, CatSkinSO::SkeletonOf(colour), false);
             s->Price = Int(SKINS, e, "price", where, 0, 0, MAX_PRICE);
             s->IsPremium = Bool(SKINS, e, "premium", where);
             if (auto it = e.find("size_ratio"); it != e.end()) {

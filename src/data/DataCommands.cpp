@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "data/DataMgr.h"
+#include "data/Inventory.h"
 #include "data/PlayerDataSO.h"
 #include "engine/automation/Commands.h"
 #include "engine/core/DateSource.h"
@@ -57,6 +58,23 @@ void RegisterDataCommands() {
         auto now = engine::DateSource::Now();
         return Json{{"offsetDays", engine::DateSource::OffsetDays()},
                     {"date", fmt::format("{:04}-{:02}-{:02}", now.Year, now.Month, now.Day)}};
+    });
+    a::Register("equip", [](const Json& c) {
+        DataMgr* mgr = DataMgr::Instance();
+        if (!mgr) throw CommandError("no data manager");
+        PlayerDataSO& p = mgr->PlayerData();
+        std::string name = a::StringArg(c, "skin");
+        BaseSkinSO* skin = nullptr;
+        if (p.CatInventory) skin = p.CatInventory->FindByAssetName(name);
+        for (const auto& inv : {p.BranchInventory, p.ThemeInventory})
+            if (!skin && inv) skin = inv->FindByAssetName(name);
+        if (!skin) throw CommandError(fmt::format("no cat, branch or theme skin is named \"{}\"", name));
+        // A developer's shortcut past the shop: the skin is unlocked and owned first.
+        bool granted = !skin->Status.IsOwned;
+        skin->Status.IsUnlocked = true;
+        skin->Status.IsOwned = true;
+        p.EquipSkin(skin);
+        return Json{{"skin", name}, {"granted", granted}};
     });
 }
 

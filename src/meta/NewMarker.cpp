@@ -20,15 +20,14 @@ bool FullyOnScreen(const engine::RectTransform& rect) {
     const std::array<engine::Vec2, 4> corners{{{lo.x, lo.y}, {hi.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}}};
     const auto w = static_cast<float>(engine::Screen::Width()),
                h = static_cast<float>(engine::Screen::Height());
-    // A card scrolled under the edge of its scroll view's viewport is cut away there, so it is not
-    // fully seen even when that part of the screen shows something else.
-    const auto area = engine::Canvas::MaskedArea(rect.gameObject());
+    // A card scrolled under its list's edge is cut there, though still on the screen.
+    const auto clip = engine::Canvas::MaskClipOf(rect.gameObject());
     for (engine::Vec2 corner : corners) {
         engine::Vec2 p = canvas->CanvasToScreen(m.Apply(corner));
         if (p.x < 0 || p.y < 0 || p.x > w || p.y > h) return false;
-        if (area &&
-            (p.x < static_cast<float>(area->x) || p.y < static_cast<float>(area->y) ||
-             p.x > static_cast<float>(area->x + area->w) || p.y > static_cast<float>(area->y + area->h)))
+        if (clip && (p.x < static_cast<float>(clip->x) - 0.5f || p.y < static_cast<float>(clip->y) - 0.5f ||
+                     p.x > static_cast<float>(clip->x + clip->w) + 0.5f ||
+                     p.y > static_cast<float>(clip->y + clip->h) + 0.5f))
             return false;
     }
     return true;

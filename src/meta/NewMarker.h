@@ -6,8 +6,8 @@ class RectTransform;
 
 namespace Velloran {
 
-// Whether all four corners of the element's rectangle are inside the screen and inside the
-// viewports of the scroll views it is in.
+// Whether all four corners of the element's rectangle are inside the screen, and inside the
+// scroll view it sits in, if any.
 bool FullyOnScreen(const engine::RectTransform& rect);
 
 // How long a card's "new" marker has been seen: time counts only while the card is fully on

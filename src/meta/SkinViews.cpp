@@ -35,7 +35,7 @@ void DressCat(engine::SkeletonAnimation& view, const CatSkinSO& skin, float scal
 void ShowCat(engine::SkeletonAnimation& view, const CatSkinSO& skin, float scale,
              std::string_view animation) {
     DressCat(view, skin, scale);
-    view.SetAnimation(0, animation, true);
+    if (!animation.empty()) view.SetAnimation(0, animation, true);
 }
 
 void ShowThumbnail(engine::Image& image, const SpriteSkinSO& skin, engine::Vec2 box) {

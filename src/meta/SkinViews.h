@@ -23,7 +23,7 @@ namespace SkinViews {
 engine::SkeletonAnimation* MakeCatView(engine::Transform* parent, std::string name, int layer, int order);
 // Dresses the view in the skin in its setup pose, scaled to `scale` x the skin's size ratio.
 void DressCat(engine::SkeletonAnimation& view, const CatSkinSO& skin, float scale);
-// The same, looping `animation`.
+// The same, looping `animation` (none: it keeps the setup pose).
 void ShowCat(engine::SkeletonAnimation& view, const CatSkinSO& skin, float scale, std::string_view animation);
 // The skin's thumbnail, as large as fits in `box` without changing its shape. Theme thumbnails are
 // whole backgrounds, far larger than any popup.

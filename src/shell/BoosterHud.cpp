@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/Enums.h"
+#include "core/GameHint.h"
 #include "core/GameMgr.h"
 #include "core/Progress.h"
 #include "data/BoosterPackSO.h"
@@ -23,6 +24,8 @@
 #include "meta/BoosterShopItem.h"
 #include "meta/ButtonBooster.h"
 #include "meta/CoinBar.h"
+#include "meta/InventoryPanel.h"
+#include "meta/NotifyNewItem.h"
 #include "meta/PopupBooster.h"
 #include "meta/SkinPanels.h"
 #include "meta/UIBoosterEffectMgr.h"
@@ -47,9 +50,7 @@ int SortingLayerIndex(SortingLayer l) {
 
 engine::GameObject* BoosterCanvasRoot(const char* name, SortingLayer layer, int order) {
     auto* root = engine::GameObject::Create(name, nullptr, false);
-    auto* canvas = UiKit::MakeCanvas(root, SortingLayerIndex(layer), order);
-    // Wider than the reference (tablets): fit the height instead, as the rest of the HUD does.
-    canvas->MatchWidthOrHeight = engine::Screen::Aspect() > 1440.0f / 1920.0f ? 1.0f : 0.0f;
+    UiKit::MakeHudCanvas(root, SortingLayerIndex(layer), order);
     return root;
 }
 
@@ -67,6 +68,26 @@ engine::Text* PriceCaption(engine::Button* button, float width) {
                      engine::Color::White());
     price->RaycastTarget = false;
     return price;
+}
+
+// The "something new" dot on a button, hidden until its NotifyNewItem shows it.
+engine::GameObject* NewBadge(engine::Transform* parent, const Place& place) {
+    auto* badge = UiKit::Picture(parent, "icoNotify", "ui/badge_new", place);
+    badge->RaycastTarget = false;
+    badge->gameObject().SetActive(false);
+    return &badge->gameObject();
+}
+
+// Watches one skin catalogue for the badge of a skin tab.
+void NotifyInTab(engine::GameObject& host, SkinType type, engine::GameObject* badge, bool ownedOnly) {
+    auto& player = Progress::Player();
+    auto* notify = host.AddComponent<NotifyNewItemInInventory>();
+    if (type == SkinType::Cat)
+        notify->catInventory = player.CatInventory;
+    else
+        notify->normalInventory = type == SkinType::Branch ? player.BranchInventory : player.ThemeInventory;
+    notify->ownedOnly = ownedOnly;
+    notify->badge = badge;
 }
 
 // ---- the game screen's booster buttons ----
@@ -136,8 +157,15 @@ void BuildBoosterButtons(PlayerDataSO& player) {
     auto* undo = BoosterButton(&t, {"btnUndoBooster", 0.5f * GAP, Flow(&GameMgr::UndoMove)},
                                player.BoosterUndoData, nullptr);
     undo->gameObject().AddComponent<BoosterUndoController>();
-    BoosterButton(&t, {"btnSkipBooster", 1.5f * GAP, Flow(&GameMgr::NextLevel)}, player.BoosterSkipData,
-                  nullptr);
+    auto* skip = BoosterButton(&t, {"btnSkipBooster", 1.5f * GAP, Flow(&GameMgr::NextLevel)},
+                               player.BoosterSkipData, nullptr);
+    // The hints point at these buttons.
+    if (GameHint* hint = GameMgr::HasInstance() ? GameMgr::Instance()->Hint() : nullptr) {
+        hint->btnItemBooster = &item->gameObject();
+        hint->btnBranchBooster = &branch->gameObject();
+        hint->btnUndoBooster = &undo->gameObject();
+        hint->btnSkipBooster = &skip->gameObject();
+    }
 
     // Under the challenge button (and its level number), which has the place below the settings button.
     auto* shop = UiKit::MakeButton(&T(root), "btnShop", "ui/shop", {{1, 1}, {-120, -520}, {150, 150}});
@@ -146,6 +174,9 @@ void BuildBoosterButtons(PlayerDataSO& player) {
     });
     // The shop would open over the win popup's sequence.
     shop->gameObject().AddComponent<ButtonDisabledOnWinning>()->button = shop;
+    auto* notify = shop->gameObject().AddComponent<NotifyNewItem>();
+    notify->badge = NewBadge(&shop->gameObject().transform(), {{1, 1}, {-18, -18}, {64, 64}});
+    notify->Evaluate();
     root->SetActive(true);
 }
 
@@ -297,6 +328,12 @@ void SkinTab(ShopTab& tab, SkinType type) {
     BuildInventoryPanel(T(invenPanel), type);
     toggle->shopPanels.emplace_back(shopPanel);
     toggle->invenPanels.emplace_back(invenPanel);
+    NotifyInTab(track->gameObject(), type, NewBadge(&tt, {{1, 0.5f}, {-30, 34}, {56, 56}}), true);
+    auto* tabImage = tab.imgTab.Get();
+    if (tabImage) {
+        auto& tabObject = tabImage->gameObject();
+        NotifyInTab(tabObject, type, NewBadge(&tabObject.transform(), {{1, 1}, {-30, -26}, {60, 60}}), false);
+    }
 }
 
 void PackTab(ShopTab& tab) {
@@ -471,16 +508,30 @@ engine::automation::Json ShopStateJson() {
     if (open)
         if (auto* tabs = shop->gameObject().GetComponentInChildren<ShopTabMgr>())
             if (tabs->CurrentIndex() >= 0) tab = std::string(ShopTabMgr::Name(tabs->CurrentIndex()));
-    // Today's deals per skin kind: the three slots' asset names, null where the draw left none.
+    Json view = nullptr;
+    if (open)
+        for (auto* toggle : shop->gameObject().GetComponentsInChildren<ToggleShop>())
+            view = toggle->IsShopView() ? "shop" : "inventory";  // only the open tab's switch is active
     auto& p = Progress::Player();
-    auto slots = [](const auto& sales) {
+    auto assetName = [](const BaseSkinSO* skin) { return skin ? Json(skin->AssetName) : Json(nullptr); };
+    // Today's deals per skin kind: the three slots' asset names, null where the draw left none.
+    auto slots = [&assetName](const auto& sales) {
         Json out = Json::array();
         for (std::size_t k = 0; k < 3; ++k)
-            out.push_back(k < sales.size() && sales[k] ? Json(sales[k]->AssetName) : Json(nullptr));
+            out.push_back(k < sales.size() ? assetName(sales[k]) : Json(nullptr));
         return out;
     };
     Json deals{{"cat", slots(p.SaleCats)}, {"branch", slots(p.SaleBranches)}, {"theme", slots(p.SaleThemes)}};
-    return Json{{"open", open}, {"tab", tab}, {"deals", std::move(deals)}};
+    Json cats = Json::array();
+    for (int c = 0; c < CAT_TYPE_COUNT; ++c) cats.push_back(assetName(p.EquippedCatSkin(c)));
+    Json equipped{{"cat", std::move(cats)},
+                  {"branch", assetName(p.EquippedBranchSkin())},
+                  {"theme", assetName(p.EquippedThemeSkin())}};
+    return Json{{"open", open},
+                {"tab", tab},
+                {"view", view},
+                {"deals", std::move(deals)},
+                {"equipped", std::move(equipped)}};
 }
 
 }  // namespace Velloran

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/automation/Commands.h"
 #include "engine/core/Log.h"
 #include "engine/io/Preferences.h"
 #include "sdk/analytics/AppFlyerController.h"
@@ -189,11 +190,15 @@ void EventTracking::LogEventShowRate(ShowRateAction action, ShowRateOpenBy popup
 }
 
 void EventTracking::LogEventTutorialStart(const std::string& phase) {
+    // Every lesson's start and end passes here (the story, the guided moves, the booster and mode
+    // lessons), so QA scripts follow them from one kind of event.
+    engine::automation::Record("tutorial", {{"name", phase}, {"event", "begin"}});
     PostTyped<KorvexLogTutorialBegin>(
         "LogEventTutorialStart", [&](auto& log) { log.placement = phase; }, phase);
 }
 
 void EventTracking::LogEventTutorialFinish(const std::string& phase) {
+    engine::automation::Record("tutorial", {{"name", phase}, {"event", "end"}});
     PostTyped<KorvexLogTutorialComplete>(
         "LogEventTutorialFinish", [&](auto& log) { log.placement = phase; }, phase);
 }

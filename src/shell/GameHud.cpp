@@ -6,6 +6,7 @@
 #include "challenge/ChallengeModeHud.h"
 #include "challenge/ChallengePopups.h"
 #include "common/Enums.h"
+#include "core/GameHint.h"
 #include "core/GameMgr.h"
 #include "core/Progress.h"
 #include "data/PlayerDataSO.h"
@@ -35,6 +36,7 @@
 #include "shell/CloseAfterAnimDone.h"
 #include "shell/HudReactions.h"
 #include "shell/IngameNotify.h"
+#include "shell/LessonHud.h"
 #include "shell/PopupHome.h"
 #include "shell/PopupManager.h"
 #include "shell/PopupMgr.h"
@@ -63,10 +65,7 @@ int HudLayer(SortingLayer l) {
 }
 
 engine::Canvas* Canvas(engine::GameObject* o, SortingLayer layer, int order) {
-    auto* canvas = UiKit::MakeCanvas(o, HudLayer(layer), order);
-    // Wider than the reference (tablets): fit the height instead, so nothing leaves the screen.
-    canvas->MatchWidthOrHeight = engine::Screen::Aspect() > 1440.0f / 1920.0f ? 1.0f : 0.0f;
-    return canvas;
+    return UiKit::MakeHudCanvas(o, HudLayer(layer), order);
 }
 
 void ClosePopup() {
@@ -254,6 +253,8 @@ void BuildGameHud() {
     BuildNotice();
     BuildPopupFreeCoins();
     BuildBoosterHud(*mgr);
+    if (GameMgr::HasInstance())
+        if (auto* hint = GameMgr::Instance()->Hint()) BuildLessonHud(*hint);
     if (auto* shop = PopupShop::Instance()) AddFreeCoinsToShop(*shop);
     FinishChallengeScene();
 }

@@ -1,11 +1,15 @@
 #include "shell/Preload.h"
 
+#include <iterator>
 #include <optional>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "data/DataMgr.h"
+#include "data/Inventory.h"
 #include "data/LevelData.h"
+#include "data/PlayerDataSO.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/anim/SkeletonData.h"
 #include "engine/anim/WaitForTrack.h"
@@ -118,7 +122,11 @@ std::optional<std::string> Preload::ContentFault() const {
     if (auto* refs = AssetReferences::Instance(); refs && !refs->LoadError().empty())
         return refs->LoadError();
     if (const auto& catalogues = DataMgr::Instance()->ContentError(); !catalogues.empty()) return catalogues;
-    for (const char* name : BOARD_SKELETONS) {
+    std::vector<std::string> skeletons(std::begin(BOARD_SKELETONS), std::end(BOARD_SKELETONS));
+    // And the skeletons the cat catalogue dresses each colour in.
+    if (const auto& cats = DataMgr::Instance()->PlayerData().CatInventory)
+        for (const auto& skin : cats->inventory) skeletons.push_back(skin->Skin);
+    for (const auto& name : skeletons) {
         engine::SkeletonData::Load(name);
         if (auto error = engine::SkeletonData::LoadError(name); !error.empty()) return error;
     }

@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "meta/InventoryPanel.h"
 #include "shell/AudioManager.h"
 #include "shell/EventTracking.h"
 #include "shell/SDKManager.h"
@@ -85,6 +86,7 @@ void ToggleShop::Awake() {
             ShowView(!_flag);
             PlayTabClick();
         });
+    _inventoryOpened = InventoryOpened().Subscribe([this] { OpenInventory(); });
 }
 
 void ToggleShop::OnEnable() {
@@ -93,6 +95,7 @@ void ToggleShop::OnEnable() {
 
 void ToggleShop::OnDestroy() {
     _click.Reset();
+    _inventoryOpened.Reset();
 }
 
 void ToggleShop::ShowView(bool shop) {

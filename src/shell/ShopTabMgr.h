@@ -83,7 +83,7 @@ private:
     bool _flag = true;
     float _chosenX = 0;
     engine::Color _colorOn, _colorOff;
-    engine::Subscription _click;
+    engine::Subscription _click, _inventoryOpened;
 };
 
 }  // namespace Velloran

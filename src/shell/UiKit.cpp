@@ -1,6 +1,7 @@
 #include "shell/UiKit.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -45,6 +46,12 @@ engine::Canvas* MakeCanvas(engine::GameObject* object, int layer, int order) {
     canvas->MatchWidthOrHeight = 0;
     canvas->SetLayer(layer);
     canvas->SetOrder(order);
+    return canvas;
+}
+
+engine::Canvas* MakeHudCanvas(engine::GameObject* object, int layer, int order) {
+    auto* canvas = MakeCanvas(object, layer, order);
+    canvas->MatchWidthOrHeight = engine::Screen::Aspect() > 1440.0f / 1920.0f ? 1.0f : 0.0f;
     return canvas;
 }
 

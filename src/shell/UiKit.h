@@ -47,6 +47,9 @@ inline constexpr engine::Color TEXT_MUTED{0.55f, 0.45f, 0.38f, 1};  // empty-sta
 
 // A root canvas on `layer` / `order` that matches the screen's width (tall phones get more height).
 engine::Canvas* MakeCanvas(engine::GameObject* object, int layer, int order);
+// The same for the game screen's HUD: on screens wider than the reference (tablets) it fits the
+// height instead, so nothing leaves the screen.
+engine::Canvas* MakeHudCanvas(engine::GameObject* object, int layer, int order);
 engine::GameObject* Node(engine::Transform* parent, std::string name, const Place& place, bool active = true);
 // Fills its parent's rectangle.
 engine::GameObject* StretchNode(engine::Transform* parent, std::string name, bool active = true);

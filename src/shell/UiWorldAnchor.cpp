@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "common/GameDefine.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "meta/CoinBar.h"
@@ -54,14 +54,9 @@ void UiWorldAnchor::Place(bool fresh) {
     if (parentScale.x != 0 && parentScale.y != 0)
         transform().SetLocalScale(
             engine::Vec3{scale / std::abs(parentScale.x), scale / std::abs(parentScale.y), 1});
-    // Inside a scroll view the view is cut to the viewport like the pictures around it.
-    auto area = engine::Canvas::MaskedArea(parent->gameObject());
-    for (auto* renderer : gameObject().GetComponents<engine::Renderer>()) {
-        if (area)
-            renderer->SetClip(*area);
-        else
-            renderer->ClearClip();
-    }
+    // Inside a scroll view the canvas cuts its pictures to the viewport; a skeleton is cut the same.
+    if (auto* skeleton = gameObject().GetComponent<engine::SkeletonAnimation>())
+        skeleton->Clip = engine::Canvas::MaskClipOf(gameObject());
 }
 
 }  // namespace Velloran

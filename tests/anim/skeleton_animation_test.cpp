@@ -22,13 +22,13 @@ using SkeletonAnimationTest = AnimFixture;
 TEST_F(SkeletonAnimationTest, CatWithSkinAndLoopingIdleIsOneLine) {
     UseGameAssets();
     GameObject* object = GameObject::Create("cat");
-    auto* cat = object->AddComponent<SkeletonAnimation>("cat", "c1a", "idle", true);
+    auto* cat = object->AddComponent<SkeletonAnimation>("cat_1", "1", "idle", true);
     ASSERT_TRUE(cat->IsValid());
     TrackEntry* idle = cat->State().GetCurrent(0);
     ASSERT_NE(idle, nullptr);
     EXPECT_EQ(idle->AnimationName(), "idle");
     EXPECT_TRUE(idle->Loop);
-    EXPECT_EQ(cat->GetSkeleton().SkinName(), "c1a");
+    EXPECT_EQ(cat->GetSkeleton().SkinName(), "1");
 
     Frames.Seconds(5);
     EXPECT_GE(idle->CompletedLoops(), 2);
@@ -51,7 +51,7 @@ TEST_F(SkeletonAnimationTest, CatWithSkinAndLoopingIdleIsOneLine) {
 TEST_F(SkeletonAnimationTest, MirroredObjectMirrorsEverySlot) {
     UseGameAssets();
     GameObject* object = GameObject::Create("cat");
-    auto* cat = object->AddComponent<SkeletonAnimation>("cat", "c2a");
+    auto* cat = object->AddComponent<SkeletonAnimation>("cat_2", "1");
     DrawList plain;
     cat->Submit(plain);
     object->transform().SetLocalScale(Vec3{-1, 1, 1});
@@ -223,12 +223,12 @@ TEST_F(SkeletonAnimationTest, BoneFollowerTracksPositionAndRotationOfItsBone) {
 TEST_F(SkeletonAnimationTest, SwitchingSkeletonFromItsOwnHandlerIsSafe) {
     UseGameAssets();
     GameObject* object = GameObject::Create("cat");
-    auto* cat = object->AddComponent<SkeletonAnimation>("cat", "c3b", "jump", false);
+    auto* cat = object->AddComponent<SkeletonAnimation>("cat_3", "2", "jump", false);
     int completes = 0;
     Subscription sub = cat->OnAnimationComplete.Subscribe([&](TrackEntry&) {
         ++completes;
-        cat->SetSkeleton("cat");
-        cat->SetSkin("c4a");
+        cat->SetSkeleton("cat_4");
+        cat->SetSkin("1");
         cat->SetAnimation(0, "cheer", true);
     });
     Frames.Seconds(1);

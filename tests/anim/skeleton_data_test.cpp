@@ -87,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
             "in order"},
         BadFile{"animated unknown bone",
                 R"({"bones":[{"name":"root"}],"animations":{"walk":{"bones":{"leg":{}}}}})", "walk"},
-        BadFile{"wrong type", R"({"bones":[{"name":"root","x":"left"}]})", "'x'"}),
+        BadFile{"wrong type", R"({"bones":[{"name":"root","x":"left"}]})", "'x'"},
+        BadFile{"rig that is no name", R"({"rig":3})", "'rig'"},
+        BadFile{"rig and own bones", R"({"rig":"rig","bones":[{"name":"root"}]})", "only adds skins"},
+        BadFile{"rig that is missing", R"({"rig":"no_such_rig"})", "no_such_rig"}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (char& c : n)
@@ -149,6 +152,31 @@ TEST_F(SkeletonDataTest, SkinsResolveByNameThenFallBackToDefault) {
     EXPECT_NEAR(arm.Tint.a, 128 / 255.0f, 1e-6);
 }
 
+TEST_F(SkeletonDataTest, ARiggedSkeletonSharesTheRigAndAddsItsSkins) {
+    auto rig = SkeletonData::Load("rig");
+    auto dressed = SkeletonData::Load("dressed");
+    ASSERT_TRUE(SkeletonData::IsLoaded("dressed")) << (Errors.empty() ? "" : Errors.front());
+    EXPECT_EQ(dressed->Bones.size(), rig->Bones.size());
+    ASSERT_EQ(dressed->Slots.size(), rig->Slots.size());
+    EXPECT_NE(dressed->FindAnimation("swing"), nullptr);
+    EXPECT_EQ(dressed->FindSkin("red"), nullptr) << "the rig's other skins stay the rig's";
+
+    Skeleton skeleton(dressed);
+    ASSERT_TRUE(skeleton.SetSkin("1"));
+    EXPECT_EQ(skeleton.AttachmentOf(*skeleton.FindSlot("hand"))->Sprite, "cat/c9a_head");
+    EXPECT_EQ(skeleton.AttachmentOf(*skeleton.FindSlot("base"))->Sprite, "ui/white")
+        << "the rig's default skin comes along";
+    EXPECT_EQ(skeleton.AttachmentOf(*skeleton.FindSlot("arm"))->Sprite, "cat/eyes_open")
+        << "the skeleton's own default adds to it and wins";
+    EXPECT_NE(dressed->DefaultSkin()->Find(1, "stick_alt"), nullptr);
+
+    // Rigs that lead back to themselves are refused, not followed for ever.
+    EXPECT_TRUE(SkeletonData::Load("loop_a")->IsEmpty());
+    EXPECT_FALSE(SkeletonData::IsLoaded("loop_a"));
+    EXPECT_NE(SkeletonData::LoadError("loop_a").find("leads back"), std::string::npos)
+        << SkeletonData::LoadError("loop_a");
+}
+
 TEST_F(SkeletonDataTest, WorldTransformsChainParents) {
     Skeleton skeleton(SkeletonData::Load("rig"));
     skeleton.FindBone("arm")->Rotation = 90;
@@ -159,7 +187,8 @@ TEST_F(SkeletonDataTest, WorldTransformsChainParents) {
     EXPECT_NEAR(hand.WorldRotation(), 90, 1e-4);
 }
 
-// The cat skeleton the game ships.
+// The cat rig and the nine colour skeletons the game ships: skins "1" .. "3" of colour C show the
+// sprites cat/cC{a,b,c}_*.
 TEST_F(SkeletonDataTest, CatHasEverySkinAndTheAnimationsTheGameNeeds) {
     UseGameAssets();
     auto cat = SkeletonData::Load("cat");
@@ -167,15 +196,19 @@ TEST_F(SkeletonDataTest, CatHasEverySkinAndTheAnimationsTheGameNeeds) {
     for (const char* bone : {"root", "body", "head", "tail"}) EXPECT_NE(cat->FindBone(bone), nullptr) << bone;
     ASSERT_NE(cat->FindSlot("eyes"), nullptr);
 
-    Skeleton skeleton(cat);
     for (int colour = 1; colour <= 9; ++colour) {
+        std::string name = "cat_" + std::to_string(colour);
+        auto dressed = SkeletonData::Load(name);
+        ASSERT_TRUE(SkeletonData::IsLoaded(name)) << SkeletonData::LoadError(name);
+        EXPECT_EQ(dressed->Skins.size(), 4u) << name << ": the default and three skins";
+        Skeleton skeleton(dressed);
         for (char variant : {'a', 'b', 'c'}) {
-            std::string skin = "c" + std::to_string(colour) + variant;
-            ASSERT_TRUE(skeleton.SetSkin(skin)) << skin;
+            std::string skin = std::to_string(variant - 'a' + 1);
+            ASSERT_TRUE(skeleton.SetSkin(skin)) << name << " " << skin;
             for (const char* part : {"body", "head", "tail"}) {
                 const AttachmentData* a = skeleton.AttachmentOf(*skeleton.FindSlot(part));
-                ASSERT_NE(a, nullptr) << skin << " " << part;
-                EXPECT_EQ(a->Sprite, "cat/" + skin + "_" + part);
+                ASSERT_NE(a, nullptr) << name << " " << skin << " " << part;
+                EXPECT_EQ(a->Sprite, "cat/c" + std::to_string(colour) + variant + "_" + part);
             }
             EXPECT_EQ(skeleton.AttachmentOf(*skeleton.FindSlot("eyes"))->Sprite, "cat/eyes_open");
             EXPECT_EQ(skeleton.AttachmentOf(*skeleton.FindSlot("shadow"))->Sprite, "cat/shadow");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -24,6 +25,8 @@
 #include "data/LevelData.h"
 #include "data/PlayerDataSO.h"
 #include "engine/automation/Commands.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/io/Preferences.h"
 #include "sdk/analytics/KorvexTrackingHelper.h"
 #include "sdk/clients/Outbox.h"
@@ -379,3 +382,105 @@ INSTANTIATE_TEST_SUITE_P(Autoplay, AutoplayFailureTest,
                          ::testing::Values(FailureCase{"Stuck", 2, 600, "stuck: no way to win"},
                                            FailureCase{"TimeLimit", 3, 0.5, "time limit"}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A new player who only follows the hand: on the shipped levels, from level 1, every tap goes where
+// the hint hand points whenever it shows, and the solver's move is made only when no hand shows
+// (after the board has rested long enough for a delayed hand to come). The lessons of levels 1, 2,
+// 4 and 5 are all taken through the hand, and level 6 is reached.
+TEST_F(AutoplayTest, ANewPlayerWhoFollowsTheHandReachesLevelSix) {
+    Start("", 1);
+    engine::automation::SetRecording(true);
+    WaitForBoard();
+    using engine::automation::Json;
+    auto state = [] { return (*engine::automation::Find("state"))(Json{{"cmd", "state"}}); };
+    // The state is read every tenth of a second, about as often as a player looks.
+    constexpr int POLL = 6;
+    auto frames = [this](int n) {
+        for (int i = 0; i < n; ++i) loop->Frame(AppLoop::FIXED_FRAME);
+    };
+    // Where the followed taps landed: the lesson or hint the hand showed at the time.
+    std::vector<std::string> followed;
+    int solverMoves = 0, rested = 0, adsClosed = 0;
+    Json s = state();
+    for (int step = 0; step < 20000 && s["level"].get<int>() < 6; ++step, s = state()) {
+        if (!s["popup"].is_null()) {
+            if (s["popup"] == "PopupWin") (void)engine::Input::PressButton("btnCollect");
+            frames(30);
+            continue;
+        }
+        if (!s["smallPopup"].is_null()) {
+            (void)engine::Input::PressButton("btnClose");
+            frames(30);
+            continue;
+        }
+        // A full-screen ad between levels: closed with its button once that shows.
+        Json ads = (*engine::automation::Find("ads"))(Json{{"cmd", "ads"}});
+        if (ads["formats"]["interstitial"]["state"] == "Showing") {
+            if (engine::Input::PressButton("btnCloseAd").Ok()) ++adsClosed;
+            frames(30);
+            continue;
+        }
+        bool busy = s["flow"].is_null() || s["flow"]["isAnimating"].get<bool>();
+        for (const auto& b : s["branches"]) busy = busy || b["animating"].get<int>() > 0;
+        if (busy || s["branches"].empty()) {
+            rested = 0;
+            frames(POLL);
+            continue;
+        }
+        const Json& hand = s["hint"]["hand"];
+        if (hand["visible"].get<bool>()) {
+            followed.push_back(std::to_string(s["level"].get<int>()) + ":" +
+                               s["flow"]["state"].get<std::string>() +
+                               (s["hint"]["hinting"].get<bool>() ? "+" : ""));
+            engine::Input::TapWorld(hand["x"].get<float>(), hand["y"].get<float>());
+            rested = 0;
+            frames(20);
+            continue;
+        }
+        // Half a second at rest before playing without the hand.
+        if ((rested += POLL) < 30) {
+            frames(POLL);
+            continue;
+        }
+        Autoplayer::LockNumbering groups;
+        Rules::SolveResult plan = Rules::Solve(Autoplayer::SnapshotBoard(groups));
+        ASSERT_FALSE(plan.Moves.empty())
+            << "level " << s["level"] << ": " << Rules::VerdictName(plan.Outcome);
+        auto tap = *engine::automation::Find("tap");
+        tap(Json{{"cmd", "tap"}, {"branch", plan.Moves.front().From}});
+        tap(Json{{"cmd", "tap"}, {"branch", plan.Moves.front().To}});
+        ++solverMoves;
+        rested = 0;
+        frames(POLL);
+    }
+    frames(60);
+    s = state();
+    engine::automation::Json events = engine::automation::TakeEvents();
+    engine::automation::SetRecording(false);
+    std::string trail;
+    for (std::size_t i = 0; i < followed.size() && i < 40; ++i) trail += followed[i] + " ";
+    ASSERT_EQ(s["level"], 6) << "followed: " << trail << "\npopup " << s["popup"] << " hint " << s["hint"]
+                             << " flow " << s["flow"];
+    EXPECT_FALSE(s["branches"].empty());
+    // The guided taps of levels 1 and 2, the undo of level 4 and the extra branch of level 5.
+    auto tookOnce = [&](const std::string& what) {
+        return std::count(followed.begin(), followed.end(), what);
+    };
+    EXPECT_EQ(tookOnce("1:TUT1_1"), 1);
+    EXPECT_EQ(tookOnce("1:TUT1_2"), 1);
+    EXPECT_EQ(tookOnce("2:TUT2_1"), 1);
+    EXPECT_EQ(tookOnce("2:TUT2_2"), 1);
+    // (A tap can fall on the full-screen ad that opens as the level after a win starts.)
+    EXPECT_GE(tookOnce("4:NONE+"), 1);
+    EXPECT_GE(tookOnce("5:NONE+"), 1);
+    std::vector<std::string> lessons;
+    for (const auto& e : events)
+        if (e["kind"] == "tutorial")
+            lessons.push_back(e["name"].get<std::string>() + " " + e["event"].get<std::string>());
+    for (const char* name : {"tut_1", "tut_2", "tut_4", "tut_5"})
+        for (const char* phase : {" begin", " end"})
+            EXPECT_NE(std::find(lessons.begin(), lessons.end(), std::string(name) + phase), lessons.end())
+                << name << phase;
+    std::cout << "followed the hand " << followed.size() << " times (" << trail << "), solver moves "
+              << solverMoves << ", full-screen ads closed " << adsClosed << "\n";
+}

@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenFile{"AudioChannelNumber", "data/audio.json", R"("type": "SFX")", R"("type": 1)",
                    R"(audio.json: clips[1]: "type")"},
-        BrokenFile{"SkinNameNumber", "data/skins.json", R"("name": "c1a")", R"("name": 1)",
+        BrokenFile{"SkinNameNumber", "data/skins.json", R"("name": "1")", R"("name": 1)",
                    R"(skins.json: cats[0]: "name")"},
         BrokenFile{"BoosterPriceText", "data/boosters.json", R"("price_single": 100)",
                    R"("price_single": "100")", R"(boosters.json: boosters[0]: "price_single")"},

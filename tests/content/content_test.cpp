@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -106,8 +109,32 @@ TEST(ContentArt, CatPartsMatchTheRig) {
 TEST(ContentArt, EveryBranchAndThemeSkin) {
     for (int i = 0; i <= 18; ++i) {
         ExpectSprite({"branch/branch_" + std::to_string(i), 720, 120});
-        ExpectSprite({"theme/theme_" + std::to_string(i), 1440, 1920});
+        ExpectSprite({"branch/branch_" + std::to_string(i) + "_thumb", 540, 90});
+        // As wide as the field and tall enough to cover a 9:20 phone without being stretched.
+        ExpectSprite({"theme/theme_" + std::to_string(i), 1440, 3200});
+        ExpectSprite({"theme/theme_" + std::to_string(i) + "_thumb", 405, 540});
     }
+    ExpectSprite({"cat/sparkle", 32, 32});
+}
+
+// Every thumbnail the catalogue names exists and fits a shop card: a whole background there would
+// cost a full-screen texture per card.
+TEST(ContentArt, CatalogueThumbnailsAreCardSized) {
+    std::ifstream file(std::filesystem::path(VELLORAN_SOURCE_DIR) / "assets/data/skins.json");
+    ASSERT_TRUE(file) << "skins.json";
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::regex thumbnail(R"re("thumbnail"\s*:\s*"([^"]+)")re");
+    int count = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), thumbnail), end; it != end; ++it, ++count) {
+        const std::string name = (*it)[1];
+        SCOPED_TRACE(name);
+        Picture picture;
+        if (!LoadPicture(name, picture)) continue;
+        EXPECT_LE(picture.Width, 540);
+        EXPECT_LE(picture.Height, 540);
+        EXPECT_GT(picture.CoveredFraction, 0.02) << "looks empty";
+    }
+    EXPECT_EQ(count, 19 + 19) << "one per branch and theme skin";
 }
 
 TEST(ContentArt, ItemsUiAndBoot) {

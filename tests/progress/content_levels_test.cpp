@@ -1,6 +1,7 @@
 // The shipped catalogues, their checks, and the level lists loaded through the data manager.
 #include "data/DataMgr.h"
 #include "data/LevelData.h"
+#include "engine/anim/SkeletonData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/io/Resources.h"
@@ -18,10 +19,12 @@ TEST_F(ProgressTest, ShippedCataloguesHaveTheLayoutTheProgressReliesOn) {
     for (std::size_t i = 0; i < 27; ++i) {
         auto* s = p->CatInventory->At(i);
         EXPECT_EQ(static_cast<std::size_t>(s->CatIndex), i / 3);
-        EXPECT_EQ(s->Name, "c" + std::to_string(i / 3 + 1) + "abc"[i % 3]);
-        EXPECT_EQ(s->Skin, "cat");
+        EXPECT_EQ(s->AssetName, "cat_c" + std::to_string(i / 3 + 1) + "abc"[i % 3])
+            << "the save refers to it";
+        EXPECT_EQ(s->Name, std::to_string(i % 3 + 1));
+        EXPECT_EQ(s->Skin, "cat_" + std::to_string(i / 3 + 1));
     }
-    for (std::size_t i = 0; i < 18; ++i) EXPECT_NE(p->CatUnlockOrder->At(i)->Name.back(), 'a');
+    for (std::size_t i = 0; i < 18; ++i) EXPECT_NE(p->CatUnlockOrder->At(i)->Name, "1");
     EXPECT_EQ(p->CatUnlockOrder->At(0), p->CatInventory->At(1))
         << "the unlock order shares the catalogue's skins";
     EXPECT_EQ(p->BranchInventory->At(18)->Skin, "branch/branch_18");
@@ -29,6 +32,36 @@ TEST_F(ProgressTest, ShippedCataloguesHaveTheLayoutTheProgressReliesOn) {
     EXPECT_EQ(p->BoosterItemDatas[static_cast<int>(Velloran::GameMode::Ice)]->ShopName, "Hammer");
     EXPECT_EQ(p->BoosterBranchData->LogName(), "extra_branch");
     EXPECT_GE(p->ChallengeRewards->RewardPackages.size(), 3u);
+}
+
+// The board sparkles skins named "3" (and "4"); the shop marks skins premium from the catalogue. The
+// two must agree, and every cat skin must be a skin of the skeleton it names.
+TEST_F(ProgressTest, CatSkinsArePremiumExactlyWhenNamedSoInTheirSkeleton) {
+    auto p = ShippedProgress();
+    struct AssetRoot {
+        std::filesystem::path before = engine::Resources::AssetRoot();
+        AssetRoot() { engine::Resources::SetAssetRoot(VELLORAN_SOURCE_DIR "/assets"); }
+        ~AssetRoot() {
+            engine::Resources::SetAssetRoot(before);
+            engine::SkeletonData::ClearCache();
+        }
+    } shipped;
+    engine::SkeletonData::ClearCache();
+    for (std::size_t i = 0; i < p->CatInventory->Size(); ++i) {
+        const auto* s = p->CatInventory->At(i);
+        SCOPED_TRACE(s->AssetName);
+        bool named =
+            s->Name == Velloran::CatSkinSO::PREMIUM_SKIN || s->Name == Velloran::CatSkinSO::PREMIUM2_SKIN;
+        EXPECT_EQ(s->IsPremium, named);
+        auto skeleton = engine::SkeletonData::Load(s->Skin);
+        ASSERT_TRUE(engine::SkeletonData::IsLoaded(s->Skin)) << engine::SkeletonData::LoadError(s->Skin);
+        EXPECT_NE(skeleton->FindSkin(s->Name), nullptr) << s->Skin << " has no skin \"" << s->Name << "\"";
+        EXPECT_EQ(s->Skin, Velloran::CatSkinSO::SkeletonOf(static_cast<int>(s->CatIndex)));
+    }
+    for (int c = 0; c < Velloran::CAT_TYPE_COUNT; ++c)
+        EXPECT_EQ(p->CatInventory->At(static_cast<std::size_t>(3 * c))->Name,
+                  Velloran::CatSkinSO::DEFAULT_SKIN)
+            << "the colour's default";
 }
 
 TEST_F(ProgressTest, BrokenCataloguesAreRefusedAndChangeNothing) {
@@ -46,10 +79,12 @@ TEST_F(ProgressTest, BrokenCataloguesAreRefusedAndChangeNothing) {
         {replaced(skins, "\"cat\": 1,", "\"cat\": 2,"), boosters, rewards, "cats[3]"},
         {replaced(skins, "\"cat_c9c\"]", "\"cat_c9x\"]"), boosters, rewards, "cat_c9x"},
         {replaced(skins, "\"asset\": \"theme_3\"", "\"asset\": \"branch_3\""), boosters, rewards, "twice"},
-        {replaced(skins, "\"theme/theme_18\", \"price\": 1250", "\"theme/theme_18\", \"price\": -1"),
+        {replaced(skins, "\"theme/theme_18_thumb\", \"price\": 1250",
+                  "\"theme/theme_18_thumb\", \"price\": -1"),
          boosters, rewards, "themes[18]: \"price\""},
         // A price the shop's single-precision sums cannot hold.
-        {replaced(skins, "\"theme/theme_18\", \"price\": 1250", "\"theme/theme_18\", \"price\": 2147483647"),
+        {replaced(skins, "\"theme/theme_18_thumb\", \"price\": 1250",
+                  "\"theme/theme_18_thumb\", \"price\": 2147483647"),
          boosters, rewards, "themes[18]: \"price\" is 2147483647, outside 0 ... 1000000"},
         {replaced(skins, "\"cat\": 1, \"price\": 0,", "\"cat\": 1, \"price\": 1000001,"), boosters, rewards,
          "cats[3]: \"price\" is 1000001"},

@@ -1,6 +1,8 @@
 // The data manager: first run, loading, keeping unusable files aside, saving.
 #include "data/DataCommands.h"
 #include "data/DataMgr.h"
+#include "data/Inventory.h"
+#include "data/PlayerDataSO.h"
 #include "engine/automation/Commands.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -179,7 +181,7 @@ TEST_F(ManagerTest, UnusableCataloguesNeverSaveOverThePlayersSkins) {
     const auto assets = Folder / "assets";
     std::filesystem::create_directories(assets / "data");
     std::string skins = ShippedText("skins.json");
-    const std::string name = "\"name\": \"c1a\"";
+    const std::string name = "\"name\": \"1\"";
     ASSERT_NE(skins.find(name), std::string::npos);
     WriteAll(assets / "data/skins.json", skins.replace(skins.find(name), name.size(), "\"name\": 1"));
     WriteAll(assets / "data/boosters.json", ShippedText("boosters.json"));
@@ -271,6 +273,37 @@ TEST_F(ManagerTest, ASaveAskedForBeforeTheLoadWaitsForTheRecord) {
         EXPECT_EQ(saved.CurrentDay, 1);
         RestartWorld();
     }
+}
+
+// The automation driver's equip: by asset name, granting a skin not owned yet, raising the equip
+// events the board listens to; an unknown name changes nothing.
+TEST_F(ManagerTest, TheEquipCommandDressesTheBoardByAssetName) {
+    Velloran::RegisterDataCommands();
+    auto* mgr = MakeManager();
+    mgr->LoadPlayerData();
+    auto equip = [](const std::string& name) {
+        return (*engine::automation::Find("equip"))(
+            engine::automation::Json{{"cmd", "equip"}, {"skin", name}});
+    };
+    std::vector<std::string> themes;
+    std::vector<std::pair<int, std::string>> cats;
+    auto onTheme =
+        Velloran::PlayerDataSO::OnThemeEquipped.Subscribe([&](const std::string& s) { themes.push_back(s); });
+    auto onCat = Velloran::PlayerDataSO::OnSkinEquipped.Subscribe(
+        [&](int c, const std::string& n) { cats.emplace_back(c, n); });
+
+    auto reply = equip("theme_7");
+    EXPECT_EQ(reply["granted"], true);
+    EXPECT_EQ(themes, std::vector<std::string>{"theme/theme_7"});
+    EXPECT_TRUE(mgr->playerData->ThemeInventory->At(7)->Status.IsOwned);
+    EXPECT_EQ(mgr->playerData->EquippedThemeSkin(), mgr->playerData->ThemeInventory->At(7));
+
+    EXPECT_EQ(equip("cat_c4c")["granted"], true);
+    EXPECT_EQ(equip("cat_c4a")["granted"], false) << "a colour's default is owned from the start";
+    EXPECT_EQ(cats, (std::vector<std::pair<int, std::string>>{{3, "3"}, {3, "1"}}));
+
+    EXPECT_THROW(equip("theme_99"), engine::automation::CommandError);
+    EXPECT_EQ(mgr->playerData->EquippedThemeSkin(), mgr->playerData->ThemeInventory->At(7));
 }
 
 TEST_F(ManagerTest, AStoredDayThatIsNoWeekdayCountsAsAnotherDay) {

@@ -32,7 +32,7 @@ TEST_F(ProgressTest, NewPlayerStartsWithTheDefaults) {
     EXPECT_FALSE(p->BranchInventory->At(1)->Status.IsUnlocked);
     EXPECT_EQ(p->EquipingBranchSkin(), "branch/branch_0");
     for (int c = 0; c < Velloran::CAT_TYPE_COUNT; ++c) {
-        EXPECT_EQ(p->GetEquippingCatSkin(c), "c" + std::to_string(c + 1) + "a");
+        EXPECT_EQ(p->GetEquippingCatSkin(c), "1");
         EXPECT_TRUE(p->CatInventory->At(3 * c)->Status.IsOwned);
         EXPECT_FALSE(p->CatInventory->At(3 * c + 1)->Status.IsOwned);
     }
@@ -62,7 +62,7 @@ TEST_F(ProgressTest, SkinsUnlockOnlyWhenTheLevelWonMakesUnlockedLevelTen) {
         EXPECT_EQ(branch->Status.IsJustUnlocked, c.unlocks);
         EXPECT_EQ(cat->Status.IsUnlocked, c.unlocks);
         EXPECT_EQ(branch, p->BranchInventory->At(1));
-        EXPECT_EQ(cat->Name, "c1b");
+        EXPECT_EQ(cat->AssetName, "cat_c1b");
         // The getters keep naming the set just unlocked until the completion popup moves on.
         EXPECT_EQ(p->NextUnlockBranch(), branch);
         p->NextSkin();
@@ -286,7 +286,7 @@ TEST_F(ProgressTest, EquipMovesTheInUseFlagAndAnnouncesIt) {
     EXPECT_FALSE(p->BranchInventory->At(0)->Status.IsUsing);
     auto* cat = p->CatInventory->At(5);  // colour 2's third skin
     p->EquipSkin(static_cast<Velloran::BaseSkinSO*>(cat));
-    EXPECT_EQ(p->GetEquippingCatSkin(1), "c2c");
+    EXPECT_EQ(p->GetEquippingCatSkin(1), "3");
     EXPECT_FALSE(p->CatInventory->At(3)->Status.IsUsing);
 }
 

@@ -65,7 +65,7 @@ TEST_F(ProgressTest, EveryRecordMemberSurvivesSaveAndLoad) {
     EXPECT_EQ(again, saved);
     EXPECT_TRUE(after->BranchInventory->At(3)->Status.IsJustUnlocked);
     EXPECT_TRUE(after->CatInventory->At(4)->Status.IsJustOwned);
-    EXPECT_EQ(after->GetEquippingCatSkin(1), "c2b");
+    EXPECT_EQ(after->EquippedCatSkin(1), after->CatInventory->At(4));
     EXPECT_EQ(after->EquippedThemeSkin(), after->ThemeInventory->At(2));
     ASSERT_EQ(after->SaleCats.size(), 1u);
     EXPECT_EQ(after->SaleCats[0]->SaleStatus.SalePercentage, 50.0f);

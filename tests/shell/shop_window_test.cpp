@@ -35,13 +35,17 @@ TEST_F(ShopWindowTest, OpensOnTheBoosterTabAndLogsTabsAndClosing) {
     int shown = 0, hidden = 0;
     auto s1 = PopupShop::OnShopShowed.Subscribe([&] { ++shown; });
     auto s2 = PopupShop::OnShopHidden.Subscribe([&] { ++hidden; });
+    EXPECT_FALSE(Shell()["shop"]["open"]);
+    EXPECT_TRUE(Shell()["shop"]["tab"].is_null());
+    EXPECT_TRUE(Shell()["shop"]["view"].is_null());
     // A new player has no skin to sell, so today's deals are all empty.
-    EXPECT_EQ(Shell()["shop"], Json::parse(R"({"open":false,"tab":null,"deals":{"cat":[null,null,null],
-              "branch":[null,null,null],"theme":[null,null,null]}})"));
+    EXPECT_EQ(Shell()["shop"]["deals"], Json::parse(R"({"cat":[null,null,null],"branch":[null,null,null],
+              "theme":[null,null,null]})"));
 
     ASSERT_TRUE(Press("btnShop").Ok());
     EXPECT_TRUE(Shell()["shop"]["open"]);
     EXPECT_EQ(Shell()["shop"]["tab"], "tab_pack");
+    EXPECT_TRUE(Shell()["shop"]["view"].is_null());  // the booster tab has no owned view
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(Screens().back(), "PopupShop");
     EXPECT_EQ(analytics->AttributionNamed("click_shop_tab_pack").size(), 1u);

@@ -71,15 +71,17 @@ TEST_F(ShopTest, CataloguesListEverySkinWithOwnedOnesLastAndDealsOnlyAmongTheDea
     OpenTab("tab_cat");
     harness->Seconds(0.5);
     auto& cats = Panel(SkinType::Cat);
-    auto viewport = engine::Canvas::MaskedArea(cats.unlockScroll->Viewport()->gameObject());
+    auto viewport =
+        engine::Canvas::MaskClipOf(*cats.unlockScroll->Content()->gameObject().Parent()->Children()[0]);
     ASSERT_TRUE(viewport.has_value());
     for (auto* card : cats.Cards()) {
         if (!card->gameObject().ActiveSelf()) continue;
-        ASSERT_TRUE(card->catView->HasClip()) << card->Data()->AssetName;
-        EXPECT_EQ(card->catView->Clip().x, viewport->x);
-        EXPECT_EQ(card->catView->Clip().w, viewport->w);
+        const auto& clip = card->catView->Clip;
+        ASSERT_TRUE(clip.has_value()) << card->Data()->AssetName;
+        EXPECT_EQ(clip->x, viewport->x);
+        EXPECT_EQ(clip->w, viewport->w);
     }
-    for (auto* deal : cats.Deals()) EXPECT_FALSE(deal->catView->HasClip());
+    for (auto* deal : cats.Deals()) EXPECT_FALSE(deal->catView->Clip.has_value());
 
     auto deals = ShellState()["shop"]["deals"];
     EXPECT_EQ(deals["branch"][1], player->SaleBranches[1]->AssetName);

@@ -15,9 +15,9 @@ namespace {
 
 constexpr int FIRST_SCHEDULED_LEVEL = 142;
 constexpr int LAST_DIRECT_LEVEL = 1000;
-constexpr int REPLAYED_FIRST = 300;
+// Beyond the last direct level the records from 300 on are replayed, 700 of them; the schedule
+// repeats every 180 levels, so the pairs of record and schedule meet again after 6,300 levels.
 constexpr int REPLAYED_COUNT = 700;
-// The schedule repeats every 180 levels; 700 replayed records and 180 meet again after 6,300.
 constexpr int SCHEDULE_PERIOD = 180;
 
 int Gcd(int a, int b) {

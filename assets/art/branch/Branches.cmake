@@ -1,4 +1,5 @@
-# Branch skins branch/branch_0 (default) .. branch/branch_18, from one template with a table of colours,
+# Branch skins branch/branch_0 (default) .. branch/branch_18 and their shop thumbnails
+# branch/branch_N_thumb, from one template with a table of colours,
 # a bark pattern and a decoration.
 set(BRANCH_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(OUTLINE "#40302E")
@@ -31,12 +32,12 @@ set(PATTERN_dots [=[
 set(DECOR_leaves "")
 set(FLOWER [=[<g stroke="@OUTLINE@" stroke-width="1.5"><circle cx="0" cy="-6" r="5" fill="@ACCENT@"/><circle cx="5.7" cy="-1.9" r="5" fill="@ACCENT@"/><circle cx="3.5" cy="4.9" r="5" fill="@ACCENT@"/><circle cx="-3.5" cy="4.9" r="5" fill="@ACCENT@"/><circle cx="-5.7" cy="-1.9" r="5" fill="@ACCENT@"/></g><circle cx="0" cy="0" r="3.5" fill="#FFE066"/>]=])
 set(DECOR_blossom [=[
-<g transform="translate(150 30)">@FLOWER@</g><g transform="translate(704 84)">@FLOWER@</g>
-<g transform="translate(330 100) scale(0.8)">@FLOWER@</g><g transform="translate(560 92) scale(0.8)">@FLOWER@</g>
-<g transform="translate(60 104) scale(0.9)">@FLOWER@</g>]=])
+<g transform="translate(150 30) scale(1.5)">@FLOWER@</g><g transform="translate(704 84) scale(1.5)">@FLOWER@</g>
+<g transform="translate(330 100) scale(1.2)">@FLOWER@</g><g transform="translate(560 92) scale(1.2)">@FLOWER@</g>
+<g transform="translate(60 104) scale(1.35)">@FLOWER@</g>]=])
 set(DECOR_autumn [=[
 <g fill="@ACCENT@" stroke="@OUTLINE@" stroke-width="2">
-<use xlink:href="#leafv" transform="translate(520 100) rotate(20)"/><use xlink:href="#leafv" transform="translate(230 104) rotate(-15)"/></g>]=])
+<use xlink:href="#leafv" transform="translate(520 100) rotate(20) scale(1.5)"/><use xlink:href="#leafv" transform="translate(230 104) rotate(-15) scale(1.5)"/></g>]=])
 set(DECOR_snow [=[
 <path d="M 0 42 C 30 36 60 50 90 46 C 130 42 160 60 200 56 C 260 52 300 62 360 58 C 420 54 480 62 540 58 C 600 54 650 62 700 58 C 714 58 716 64 706 66 L 690 64 L 240 65 C 150 64 70 56 0 50 Z" fill="#FFFFFF" stroke="#B9CFE0" stroke-width="2"/>
 <g fill="#FFFFFF" stroke="#B9CFE0" stroke-width="1.5"><circle cx="170" cy="16" r="5"/><circle cx="120" cy="40" r="4"/></g>]=])
@@ -58,12 +59,12 @@ set(DECOR_lights [=[
 <g transform="translate(640 91)">@BULB@ fill="#6BCB77"/></g></g>]=])
 set(STAR [=[<path d="M 0 -10 L 2.9 -4 L 9.5 -3.1 L 4.8 1.5 L 5.9 8.1 L 0 5 L -5.9 8.1 L -4.8 1.5 L -9.5 -3.1 L -2.9 -4 Z" fill="@ACCENT@" stroke="@OUTLINE@" stroke-width="1.5" stroke-linejoin="round"/>]=])
 set(DECOR_stars [=[
-<g transform="translate(150 26)">@STAR@</g><g transform="translate(702 84) scale(0.9)">@STAR@</g>
-<g transform="translate(300 104) scale(0.7)">@STAR@</g><g transform="translate(480 98) scale(0.8)">@STAR@</g>]=])
+<g transform="translate(150 26) scale(1.5)">@STAR@</g><g transform="translate(702 84) scale(1.35)">@STAR@</g>
+<g transform="translate(300 104) scale(1.05)">@STAR@</g><g transform="translate(480 98) scale(1.2)">@STAR@</g>]=])
 set(HEART [=[<path d="M 0 8 C -12 0 -10 -9 -4 -9 C -1.5 -9 0 -7 0 -5 C 0 -7 1.5 -9 4 -9 C 10 -9 12 0 0 8 Z" fill="@ACCENT@" stroke="@OUTLINE@" stroke-width="1.5"/>]=])
 set(DECOR_hearts [=[
-<g transform="translate(152 28)">@HEART@</g><g transform="translate(702 86)">@HEART@</g>
-<g transform="translate(320 104) scale(0.8)">@HEART@</g><g transform="translate(540 96) scale(0.8)">@HEART@</g>]=])
+<g transform="translate(152 28) scale(1.5)">@HEART@</g><g transform="translate(702 86) scale(1.5)">@HEART@</g>
+<g transform="translate(320 104) scale(1.2)">@HEART@</g><g transform="translate(540 96) scale(1.2)">@HEART@</g>]=])
 set(DECOR_fireflies [=[
 <g fill="#FFF3A0"><circle cx="120" cy="20" r="4"/><circle cx="260" cy="108" r="3.5"/><circle cx="420" cy="104" r="3"/><circle cx="600" cy="100" r="4"/><circle cx="706" cy="40" r="3.5"/></g>
 <g fill="#FFF3A0" opacity="0.3"><circle cx="120" cy="20" r="9"/><circle cx="260" cy="108" r="8"/><circle cx="420" cy="104" r="7"/><circle cx="600" cy="100" r="9"/><circle cx="706" cy="40" r="8"/></g>]=])
@@ -84,7 +85,7 @@ set(BRANCH_11 "#5E4032 #36241B #83604F #5DA86A #356F43 #FFFFFF grain lights")
 set(BRANCH_12 "#9C7FBF #65498A #C4AEE0 #9BD08A #5E9A55 #C9A0F0 stripes blossom")
 set(BRANCH_13 "#5A8FC8 #2E5E92 #8EB9E6 #7ED3C6 #3C9C90 #FFE066 rings stars")
 set(BRANCH_14 "#7A4A32 #4A2A1A #A06C50 #96C87A #5C9450 #FF8FB0 dots hearts")
-set(BRANCH_15 "#A1503A #672E20 #C77A62 #E85A3A #A53624 #F2A93B grain autumn")
+set(BRANCH_15 "#A1503A #672E20 #C77A62 #E85A3A #A53624 #F2A93B rings autumn")
 set(BRANCH_16 "#CFE3F2 #6F90B0 #FFFFFF #9AC8D8 #5E96AA #FFFFFF birch snow")
 set(BRANCH_17 "#E9A0B8 #B0647E #FFD0DE #A7D98C #6AA65A #FFFFFF rings blossom")
 set(BRANCH_18 "#3E4566 #22273F #616A94 #4E8A7A #2E5E52 #FFFFFF grain fireflies")
@@ -106,5 +107,11 @@ foreach(i RANGE 0 18)
     string(CONFIGURE "${PATTERN}" PATTERN @ONLY)
     string(CONFIGURE "${DECOR}" DECOR @ONLY)
   endforeach()
+  set(WIDTH 720)
+  set(HEIGHT 120)
   velloran_art_template(${BRANCH_DIR}/branch.svg.in branch/branch_${i})
+  # Sharp at card size and in the level-end popups' larger slot on a 1080-wide phone.
+  set(WIDTH 540)
+  set(HEIGHT 90)
+  velloran_art_template(${BRANCH_DIR}/branch.svg.in branch/branch_${i}_thumb)
 endforeach()
