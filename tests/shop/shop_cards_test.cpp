@@ -180,8 +180,10 @@ TEST_F(ShopTest, ASkinBoughtFromADealStaysThereOwnedAndItsCatalogueCardStaysHidd
     // Tapping the owned card asks for the owned skins.
     int opened = 0;
     auto s = ShopItem::OnInventoryOpened.Subscribe([&] { ++opened; });
+    EXPECT_EQ(ShellState()["shop"]["view"], "shop");
     ASSERT_TRUE(Press(skin->AssetName).Ok());
     EXPECT_EQ(opened, 1);
+    EXPECT_EQ(ShellState()["shop"]["view"], "inventory");
 }
 
 TEST_F(ShopTest, BuyingWithExactlyTheRealPriceOrOneCoinShort) {
