@@ -29,13 +29,29 @@ void ScrollView::EnsureParts() {
     }
     if (!_content) {
         GameObject* content = GameObject::Create("Content", &_viewport->gameObject().transform());
-        auto* rt = content->AddComponent<RectTransform>();
+        _content = content->AddComponent<RectTransform>();
+        AnchorContent();
+    }
+}
+
+void ScrollView::AnchorContent() {
+    RectTransform* rt = _content.Get();
+    if (!rt) return;
+    if (_horizontal) {
+        rt->SetPivot({0, 0.5f});
+        rt->SetAnchors({0, 0}, {0, 1});
+    } else {
         rt->SetPivot({0.5f, 1});
         rt->SetAnchors({0, 1}, {1, 1});
-        rt->SetSizeDelta({0, 0});
-        rt->SetAnchoredPosition({0, 0});
-        _content = rt;
     }
+    rt->SetSizeDelta({0, 0});
+    rt->SetAnchoredPosition({0, 0});
+}
+
+void ScrollView::SetHorizontal(bool horizontal) {
+    if (horizontal == _horizontal) return;
+    _horizontal = horizontal;
+    AnchorContent();
 }
 
 RectTransform* ScrollView::Viewport() const {
@@ -63,19 +79,39 @@ float ScrollView::ContentHeight() const {
     return c ? c->Size().y : 0;
 }
 
+void ScrollView::SetContentWidth(float width) {
+    if (RectTransform* c = _content.Get()) {
+        c->SetSizeDelta({std::max(0.0f, width), c->SizeDelta().y});
+        SetScrollOffset(ScrollOffset());
+    }
+}
+
+float ScrollView::ContentWidth() const {
+    RectTransform* c = _content.Get();
+    return c ? c->Size().x : 0;
+}
+
 float ScrollView::MaxOffset() const {
     RectTransform* v = _viewport.Get();
+    if (_horizontal) return std::max(0.0f, ContentWidth() - (v ? v->Size().x : 0));
     return std::max(0.0f, ContentHeight() - (v ? v->Size().y : 0));
 }
 
 float ScrollView::ScrollOffset() const {
     RectTransform* c = _content.Get();
-    return c ? c->AnchoredPosition().y : 0;
+    if (!c) return 0;
+    // Scrolling sideways moves the content to the left.
+    return _horizontal ? -c->AnchoredPosition().x : c->AnchoredPosition().y;
 }
 
 void ScrollView::SetScrollOffset(float offset) {
-    if (RectTransform* c = _content.Get())
-        c->SetAnchoredPosition({c->AnchoredPosition().x, std::clamp(offset, 0.0f, MaxOffset())});
+    RectTransform* c = _content.Get();
+    if (!c) return;
+    float clamped = std::clamp(offset, 0.0f, MaxOffset());
+    if (_horizontal)
+        c->SetAnchoredPosition({-clamped, c->AnchoredPosition().y});
+    else
+        c->SetAnchoredPosition({c->AnchoredPosition().x, clamped});
 }
 
 float ScrollView::VerticalNormalizedPosition() const {
@@ -90,8 +126,9 @@ void ScrollView::SetVerticalNormalizedPosition(float position) {
 void ScrollView::OnBeginDrag(const PointerEvent&) {}
 
 void ScrollView::OnDrag(const PointerEvent& e) {
-    // Dragging up (positive canvas y) shows what lies further down.
-    SetScrollOffset(ScrollOffset() + e.CanvasDelta.y);
+    // Dragging up (positive canvas y) shows what lies further down; dragging left what lies further
+    // right.
+    SetScrollOffset(ScrollOffset() + (_horizontal ? -e.CanvasDelta.x : e.CanvasDelta.y));
 }
 
 void ScrollView::OnEndDrag(const PointerEvent&) {}

@@ -8,9 +8,10 @@ namespace engine {
 
 class RectTransform;
 
-// A vertical scroll view: a viewport (cut with a RectMask) showing part of a taller content
-// rectangle. Content is anchored to the viewport's top; dragging moves it, kept within its range.
-// A drag that starts on a button inside scrolls instead of clicking it.
+// A scroll view: a viewport (cut with a RectMask) showing part of a taller (or, horizontal, wider)
+// content rectangle. Content is anchored to the viewport's top (horizontal: its left edge); dragging
+// moves it, kept within its range. A drag that starts on a button inside scrolls instead of
+// clicking it.
 class ScrollView : public Component, public IDragHandler {
 public:
     // Makes the viewport and content objects under this one when they are not set.
@@ -23,9 +24,15 @@ public:
     void SetViewport(RectTransform* viewport);
     void SetContent(RectTransform* content);
 
+    // Scrolls sideways instead (a row of cards); re-anchors the content when it exists already.
+    void SetHorizontal(bool horizontal);
+    bool Horizontal() const { return _horizontal; }
+
     void SetContentHeight(float height);
     float ContentHeight() const;
-    // 0 at the top, up to ContentHeight - viewport height.
+    void SetContentWidth(float width);
+    float ContentWidth() const;
+    // 0 at the top (horizontal: the left end), up to the content's length past the viewport.
     float ScrollOffset() const;
     void SetScrollOffset(float offset);
     void ScrollToTop() { SetScrollOffset(0); }
@@ -39,7 +46,9 @@ public:
 
 private:
     float MaxOffset() const;
+    void AnchorContent();
     Weak<RectTransform> _viewport, _content;
+    bool _horizontal = false;
 };
 
 }  // namespace engine

@@ -30,24 +30,24 @@ engine::Canvas* RootCanvas(const engine::GameObject& o) {
 
 }  // namespace
 
-engine::Vec2 UiCanvasPoint(const engine::RectTransform& rect) {
+engine::Vec2 UiCanvasPoint(const engine::RectTransform& rect, bool layOut) {
     // Without drawing (the null backend) nothing else lays the canvas out.
-    if (auto* canvas = RootCanvas(rect.gameObject())) canvas->Layout();
+    if (auto* canvas = RootCanvas(rect.gameObject()); canvas && layOut) canvas->Layout();
     return rect.LocalToCanvas().Apply({0, 0});
 }
 
-engine::Vec3 UiWorldPoint(const engine::RectTransform& rect) {
+engine::Vec3 UiWorldPoint(const engine::RectTransform& rect, bool layOut) {
     auto* canvas = RootCanvas(rect.gameObject());
     const auto* camera = engine::Camera::Main();
     if (!canvas || !camera) return {};
-    return camera->ScreenToWorldPoint(canvas->CanvasToScreen(UiCanvasPoint(rect)));
+    return camera->ScreenToWorldPoint(canvas->CanvasToScreen(UiCanvasPoint(rect, layOut)));
 }
 
-float UiWorldWidth(const engine::RectTransform& rect) {
+float UiWorldWidth(const engine::RectTransform& rect, bool layOut) {
     auto* canvas = RootCanvas(rect.gameObject());
     const auto* camera = engine::Camera::Main();
     if (!canvas || !camera || camera->PixelsPerUnit() <= 0) return 0;
-    canvas->Layout();
+    if (layOut) canvas->Layout();
     engine::Vec2 across = rect.LocalToCanvas().ApplyVector({rect.Size().x, 0});
     float canvasWidth = std::sqrt(across.x * across.x + across.y * across.y);
     return canvasWidth * canvas->ScaleFactor() / camera->PixelsPerUnit();

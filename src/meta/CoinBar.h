@@ -95,11 +95,12 @@ struct CoinBarParts {
 // canvas units at scale 1. The game screen adds IngameCoinBar to it; a popup adds CoinBarPopup.
 CoinBarParts BuildCoinBar(engine::Transform* parent, const UiKit::Place& place);
 
-// A UI element's pivot in its root canvas's units, laid out as it will be drawn.
-engine::Vec2 UiCanvasPoint(const engine::RectTransform& rect);
+// A UI element's pivot in its root canvas's units, laid out as it will be drawn (`layOut` false:
+// as last laid out, for callers that lay the canvas out themselves).
+engine::Vec2 UiCanvasPoint(const engine::RectTransform& rect, bool layOut = true);
 // The world point under a UI element's pivot (through its canvas and the main camera), and the width
 // in world units that the element's rectangle covers on screen.
-engine::Vec3 UiWorldPoint(const engine::RectTransform& rect);
-float UiWorldWidth(const engine::RectTransform& rect);
+engine::Vec3 UiWorldPoint(const engine::RectTransform& rect, bool layOut = true);
+float UiWorldWidth(const engine::RectTransform& rect, bool layOut = true);
 
 }  // namespace Velloran

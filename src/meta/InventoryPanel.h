@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "meta/NewMarker.h"
+#include "meta/ShopItem.h"
 
 namespace engine {
 class Button;
@@ -26,10 +27,8 @@ class CatInventorySO;
 class InventorySO;
 
 // Raised by a shop card when the player taps a skin already owned: its tab turns to the inventory.
-// The shop cards' own event takes its place once they raise one.
 inline engine::Event<>& InventoryOpened() {
-    static engine::Event<> opened;
-    return opened;
+    return ShopItem::OnInventoryOpened;
 }
 
 // One owned skin in a tab's inventory: its picture, and a button to wear it or the "in use" label.

@@ -1,7 +1,6 @@
 #include "meta/PopupComplete.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "common/Enums.h"
@@ -41,11 +40,6 @@ namespace Velloran {
 namespace {
 
 engine::Weak<PopupComplete> g_openComplete;
-
-std::string LowerCase(std::string text) {
-    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 }  // namespace
 
@@ -136,7 +130,7 @@ void ItemUnlockPanel::ClickBuy() {
 
 bool ItemUnlockPanel::BuyWithPrice(int amount) {
     auto* skin = Skin();
-    return SpendCoins(amount, "skin", skin ? LowerCase(skin->AssetName) : std::string());
+    return skin ? SpendCoinsOnSkin(amount, "skin", *skin) : SpendCoins(amount, "skin", std::string());
 }
 
 void ItemUnlockPanel::PauseAnimation() {

@@ -24,13 +24,17 @@ engine::SkeletonAnimation* MakeCatView(engine::Transform* parent, std::string na
     return view;
 }
 
-void ShowCat(engine::SkeletonAnimation& view, const CatSkinSO& skin, float scale,
-             std::string_view animation) {
+void DressCat(engine::SkeletonAnimation& view, const CatSkinSO& skin, float scale) {
     if (view.SkeletonName() != skin.Skin) view.SetSkeleton(skin.Skin);
     view.SetSkin(skin.Name);
     view.SetSlotsToSetupPose();
     if (auto* anchor = view.gameObject().GetComponent<UiWorldAnchor>())
         anchor->Scale = scale * skin.SizeRatio;
+}
+
+void ShowCat(engine::SkeletonAnimation& view, const CatSkinSO& skin, float scale,
+             std::string_view animation) {
+    DressCat(view, skin, scale);
     if (!animation.empty()) view.SetAnimation(0, animation, true);
 }
 

@@ -21,8 +21,9 @@ namespace SkinViews {
 
 // A cat view inside a UI element: a skeleton kept over the element, drawn above its canvas.
 engine::SkeletonAnimation* MakeCatView(engine::Transform* parent, std::string name, int layer, int order);
-// Dresses the view in the skin, scales it to `scale` x the skin's size ratio and loops `animation`
-// (none: it keeps the setup pose).
+// Dresses the view in the skin in its setup pose, scaled to `scale` x the skin's size ratio.
+void DressCat(engine::SkeletonAnimation& view, const CatSkinSO& skin, float scale);
+// The same, looping `animation` (none: it keeps the setup pose).
 void ShowCat(engine::SkeletonAnimation& view, const CatSkinSO& skin, float scale, std::string_view animation);
 // The skin's thumbnail, as large as fits in `box` without changing its shape. Theme thumbnails are
 // whole backgrounds, far larger than any popup.

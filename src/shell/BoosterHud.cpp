@@ -514,12 +514,24 @@ engine::automation::Json ShopStateJson() {
             view = toggle->IsShopView() ? "shop" : "inventory";  // only the open tab's switch is active
     auto& p = Progress::Player();
     auto assetName = [](const BaseSkinSO* skin) { return skin ? Json(skin->AssetName) : Json(nullptr); };
+    // Today's deals per skin kind: the three slots' asset names, null where the draw left none.
+    auto slots = [&assetName](const auto& sales) {
+        Json out = Json::array();
+        for (std::size_t k = 0; k < 3; ++k)
+            out.push_back(k < sales.size() ? assetName(sales[k]) : Json(nullptr));
+        return out;
+    };
+    Json deals{{"cat", slots(p.SaleCats)}, {"branch", slots(p.SaleBranches)}, {"theme", slots(p.SaleThemes)}};
     Json cats = Json::array();
     for (int c = 0; c < CAT_TYPE_COUNT; ++c) cats.push_back(assetName(p.EquippedCatSkin(c)));
     Json equipped{{"cat", std::move(cats)},
                   {"branch", assetName(p.EquippedBranchSkin())},
                   {"theme", assetName(p.EquippedThemeSkin())}};
-    return Json{{"open", open}, {"tab", tab}, {"view", view}, {"equipped", std::move(equipped)}};
+    return Json{{"open", open},
+                {"tab", tab},
+                {"view", view},
+                {"deals", std::move(deals)},
+                {"equipped", std::move(equipped)}};
 }
 
 }  // namespace Velloran

@@ -8,6 +8,7 @@
 #include "data/TutorialTexts.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "shell/UiKit.h"
 #include "shell/UiWorldAnchor.h"

@@ -288,6 +288,43 @@ TEST_F(InputTest, DraggingAScrollViewScrollsInsteadOfClicking) {
     EXPECT_EQ(clicks, 1);
 }
 
+// A sideways row (the shop's catalogue): dragging left shows what lies further right, within the
+// row's length, and an item scrolled under the viewport's edge takes no tap there.
+TEST_F(InputTest, ASidewaysScrollViewScrollsAlongItsRow) {
+    auto* go = GameObject::Create("row", &canvasObject->transform(), false);
+    go->AddComponent<RectTransform>()->SetSizeDelta({1000, 400});
+    auto* view = go->AddComponent<ScrollView>();
+    view->SetHorizontal(true);
+    go->SetActive(true);
+    view->SetContentWidth(2500);
+    EXPECT_FLOAT_EQ(view->ContentWidth(), 2500);
+    int clicks = 0;
+    Button* item = MakeButton("item", &view->Content()->transform(), &clicks);
+    auto* rect = item->gameObject().GetComponent<RectTransform>();
+    rect->SetAnchor({0, 0.5f});
+    rect->SetAnchoredPosition({500, 0});  // the viewport's middle while at the left end
+    Canvas::LayoutAll();
+
+    Input::PointerDown({270, 480});
+    Input::PointerMove({200, 480});
+    Input::PointerMove({120, 480});  // 150 px left = 400 units
+    Input::PointerUp({120, 480});
+    EXPECT_EQ(clicks, 0);
+    EXPECT_NEAR(view->ScrollOffset(), 400, 1e-2f);
+    Input::PointerDown({270, 480});
+    Input::PointerMove({-4000, 480});
+    Input::PointerUp({-4000, 480});
+    EXPECT_NEAR(view->ScrollOffset(), 1500, 1e-2f);  // the row's end at the viewport's right edge
+    view->SetScrollOffset(-50);
+    EXPECT_NEAR(view->ScrollOffset(), 0, 1e-5f);
+
+    Input::TapScreen(270, 480);
+    EXPECT_EQ(clicks, 1);
+    view->SetScrollOffset(700);  // the item now lies left of the viewport
+    Input::TapScreen(270 - 0.375f * 700 + 10, 480);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(InputTest, HandlerDestroyedBetweenPressAndReleaseIsSafe) {
     int clicks = 0;
     Button* b = MakeButton("gone", nullptr, &clicks);

@@ -28,6 +28,7 @@ protected:
         player = std::make_unique<Velloran::PlayerDataSO>();
         player->InitData();
         player->CurrentLevel = FirstLevel();
+        PreparePlayer(*player);
         Velloran::Progress::UsePlayer(player.get());
         Velloran::RegisterBoardCommands();
         Velloran::LoadShellSkeletons();
@@ -43,6 +44,8 @@ protected:
     // The level the scene starts on, and hooks around the building of the scene.
     virtual int FirstLevel() const { return 6; }
     virtual void BeforeScene() {}
+    // The new player before the scene is built on it (content, progress).
+    virtual void PreparePlayer(Velloran::PlayerDataSO&) {}
     virtual void AfterScene() {}
 
     Json State() { return (*engine::automation::Find("state"))(Json{{"cmd", "state"}}); }

@@ -38,6 +38,9 @@ TEST_F(ShopWindowTest, OpensOnTheBoosterTabAndLogsTabsAndClosing) {
     EXPECT_FALSE(Shell()["shop"]["open"]);
     EXPECT_TRUE(Shell()["shop"]["tab"].is_null());
     EXPECT_TRUE(Shell()["shop"]["view"].is_null());
+    // A new player has no skin to sell, so today's deals are all empty.
+    EXPECT_EQ(Shell()["shop"]["deals"], Json::parse(R"({"cat":[null,null,null],"branch":[null,null,null],
+              "theme":[null,null,null]})"));
 
     ASSERT_TRUE(Press("btnShop").Ok());
     EXPECT_TRUE(Shell()["shop"]["open"]);

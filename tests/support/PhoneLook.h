@@ -22,14 +22,17 @@ class PhoneLook : public Fixture, public ::testing::WithParamInterface<PhoneShap
 protected:
     void SetUp() override {
         engine::BackendOptions options;
-        options.Width = GetParam().width;
-        options.Height = GetParam().height;
+        options.Width = this->GetParam().width;
+        options.Height = this->GetParam().height;
         auto made = engine::CreateBackend(engine::BackendKind::Offscreen, options);
         if (!made) GTEST_SKIP() << "offscreen backend unavailable here: " << made.Error();
         backend = std::move(made.Value());
         Fixture::SetUp();
     }
-    void BeforeScene() override { engine::Screen::SetSize(GetParam().width, GetParam().height); }
+    void BeforeScene() override {
+        Fixture::BeforeScene();
+        engine::Screen::SetSize(this->GetParam().width, this->GetParam().height);
+    }
     void TearDown() override {
         Fixture::TearDown();
         backend.reset();
