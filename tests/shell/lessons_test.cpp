@@ -2,6 +2,7 @@
 // points, what the instruction says, which panel shows, and when the idle and out-of-moves hints
 // come.
 #include "tests/shell/GameSceneFixture.h"
+#include "tests/support/PhoneLook.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -380,21 +381,8 @@ struct Rgb {
     int r, g, b;
 };
 
-class LessonLook : public LessonTest {
+class LessonLook : public testing_support::PhoneLook<LessonTest> {
 protected:
-    void SetUp() override {
-        engine::BackendOptions options;
-        options.Width = 540;
-        options.Height = 960;
-        auto made = engine::CreateBackend(engine::BackendKind::Offscreen, options);
-        if (!made) GTEST_SKIP() << "offscreen backend unavailable here: " << made.Error();
-        backend = std::move(made.Value());
-        LessonTest::SetUp();
-    }
-    void TearDown() override {
-        LessonTest::TearDown();
-        backend.reset();
-    }
     engine::FramePixels Shoot(const std::string& name) {
         backend->Render();
         if (const char* dir = std::getenv("VELLORAN_SCREENSHOT_DIR")) {
@@ -463,10 +451,9 @@ protected:
     static constexpr Rgb WHITE{255, 255, 255};
     static constexpr Rgb CARD{255, 253, 246};
     static constexpr Rgb INK{64, 48, 46};
-    std::unique_ptr<engine::Backend> backend;
 };
 
-TEST_F(LessonLook, LevelOnePointsAtBothBranchesInTurn) {
+TEST_P(LessonLook, LevelOnePointsAtBothBranchesInTurn) {
     auto f = Shoot("level1_pick");
     ExpectHandAndWords(f);
     TapHand();
@@ -476,7 +463,7 @@ TEST_F(LessonLook, LevelOnePointsAtBothBranchesInTurn) {
     ExpectPanel(f, *Hint().panelTut1.Get());
 }
 
-TEST_F(LessonLook, LevelTwoShowsItsPanelWithTheHandOnTheRight) {
+TEST_P(LessonLook, LevelTwoShowsItsPanelWithTheHandOnTheRight) {
     Goto(2);
     TapHand();
     harness->Seconds(1.0);
@@ -486,7 +473,7 @@ TEST_F(LessonLook, LevelTwoShowsItsPanelWithTheHandOnTheRight) {
     ExpectPanel(f, *Hint().panelTut2.Get());
 }
 
-TEST_F(LessonLook, TheBoosterLessonsPointAtTheirButtons) {
+TEST_P(LessonLook, TheBoosterLessonsPointAtTheirButtons) {
     Goto(4);
     Tap(0);
     Tap(3);
@@ -506,6 +493,9 @@ TEST_F(LessonLook, TheBoosterLessonsPointAtTheirButtons) {
     engine::Vec2 finger = FingerPixel();
     EXPECT_TRUE(finger.x > clo.x && finger.x < chi.x && finger.y > clo.y - 40 && finger.y < chi.y);
 }
+
+INSTANTIATE_TEST_SUITE_P(Phone, LessonLook, ::testing::Values(testing_support::PhoneShape{"9x16", 540, 960}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace shell_test
