@@ -4,7 +4,6 @@
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/automation/Commands.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "meta/InventoryPanel.h"
@@ -66,15 +65,8 @@ void InventoryItem::Use() {
 
 void InventoryItem::Update() {
     if (!_data || !_data->Status.IsJustOwned) return;
-    auto* ico = icoNew.Get();
-    if (ico && !ico->ActiveSelf()) ico->SetActive(true);
-    auto* area = rect.Get();
-    if (!area) return;
-    if (_newMarker.Tick(*area, engine::Time::DeltaTime(), newMarkerDuration)) {
-        _newMarker.Reset();
+    if (auto* area = rect.Get(); area && _newMarker.Seen(*area, icoNew.Get(), newMarkerDuration))
         _data->MarkAsBought();
-        if (ico) ico->SetActive(false);
-    }
 }
 
 }  // namespace Velloran

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -40,6 +41,14 @@ bool NewMarkerTimer::Tick(const engine::RectTransform& rect, float dt, float dur
     }
     _time += dt;
     return _time >= duration;
+}
+
+bool NewMarkerTimer::Seen(const engine::RectTransform& rect, engine::GameObject* icon, float duration) {
+    if (icon && !icon->ActiveSelf()) icon->SetActive(true);
+    if (!Tick(rect, engine::Time::UnscaledDeltaTime(), duration)) return false;
+    Reset();
+    if (icon) icon->SetActive(false);
+    return true;
 }
 
 }  // namespace Velloran

@@ -8,7 +8,6 @@
 #include "data/PlayerDataSO.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -170,13 +169,8 @@ void ShopItem::Recheck() {
 void ShopItem::Update() {
     if (!_data || !_data->Status.IsJustUnlocked) return;
     if (auto* item = panelItem.Get(); item && !item->ActiveSelf()) return;  // a coming-soon slot
-    SetShown(icoNew, true);
     auto* rect = gameObject().GetComponent<engine::RectTransform>();
-    // Real time: the marker is about how long the player has seen the card.
-    if (rect && _newMarker.Tick(*rect, engine::Time::UnscaledDeltaTime(), newMarkerDuration)) {
-        _data->MarkAsSeen();
-        SetShown(icoNew, false);
-    }
+    if (rect && _newMarker.Seen(*rect, icoNew.Get(), newMarkerDuration)) _data->MarkAsSeen();
 }
 
 void ShopItem::Buy() {
