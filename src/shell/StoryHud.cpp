@@ -8,9 +8,7 @@
 #include "data/TutorialTexts.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -49,9 +47,7 @@ std::string StoryText(std::size_t i) {
 
 void BuildGameStory() {
     auto* root = engine::GameObject::Create("GameStory", nullptr, false);
-    auto* canvas = UiKit::MakeCanvas(root, static_cast<int>(SortingLayer::UI), STORY_CANVAS_ORDER);
-    // Wider than the reference (tablets): fit the height, as the rest of the HUD does.
-    canvas->MatchWidthOrHeight = engine::Screen::Aspect() > 1440.0f / 1920.0f ? 1.0f : 0.0f;
+    UiKit::MakeHudCanvas(root, static_cast<int>(SortingLayer::UI), STORY_CANVAS_ORDER);
     auto* story = root->AddComponent<GameStory>();
 
     auto* blocker = UiKit::Node(&root->transform(), "storyBlocker", {}, false);
