@@ -32,7 +32,6 @@ public:
     // Asset name of the catalogue skin shown, empty when the catalogue has none for it.
     const std::string& SkinAsset() const { return _skinAsset; }
     bool IsPremium() const { return _isPremium; }
-    bool IsPremium2() const { return _isPremium2; }
     // True while a sparkle effect is playing.
     bool EffectShowing() const;
 

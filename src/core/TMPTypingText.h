@@ -30,7 +30,6 @@ public:
     // The part of the text on screen now ("" while waiting for the delay).
     std::string_view Shown() const;
     int VisibleCount() const { return _shown; }
-    int TotalCount() const { return _total; }
 
 protected:
     void Awake() override;
